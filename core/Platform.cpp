@@ -1,0 +1,177 @@
+#include "Platform.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QNetworkInformation>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QThread>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace lumi {
+namespace {
+
+class StreamMessages final : public MessageSeam {
+public:
+    Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon) override
+    {
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(text));
+        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+    }
+    void Show_Notice(const Notice &) override { m_visible = true; }
+    void Set_Notice_Text(const QString &) override {}
+    void Set_Notice_Title(const QString &) override {}
+    bool Notice_Visible() const override { return m_visible; }
+    void Close_Notice() override { m_visible = false; }
+    void Show_Message(const Notice &message) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(message.text));
+    }
+
+private:
+    bool m_visible = false;
+};
+
+class SilentSound final : public SoundSeam {
+public:
+    void Play_Resource_Sound(const QString &) override {}
+    void Play_Sound_File(const QString &) override {}
+};
+
+class DesktopWeb final : public WebSeam {
+public:
+    void Open_Target(const QString &target) override
+    {
+        const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
+        QDesktopServices::openUrl(url);
+    }
+    void Open_Folder(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+};
+
+class DetachedProcess final : public ProcessSeam {
+public:
+    bool Start_Program(const QString &program, const QStringList &arguments, const QString &tempFolder,
+                       QString *error) override
+    {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!tempFolder.isEmpty()) {
+            environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+            environment.insert(QStringLiteral("TEMP"), tempFolder);
+            environment.insert(QStringLiteral("TMP"), tempFolder);
+        }
+        process.setProcessEnvironment(environment);
+        if (process.startDetached())
+            return true;
+        if (error)
+            *error = process.errorString();
+        return false;
+    }
+};
+
+class SystemClock final : public ClockSeam {
+public:
+    QDateTime Now() override { return QDateTime::currentDateTime(); }
+    void Randomize() override { m_random.seed(quint32(QTime::currentTime().msecsSinceStartOfDay())); }
+    double Rnd() override { return m_random.generateDouble(); }
+    void Wait_Seconds(int seconds) override
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < qint64(seconds) * 1000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
+
+private:
+    QRandomGenerator m_random{quint32(QTime::currentTime().msecsSinceStartOfDay())};
+};
+
+class SystemNetwork final : public NetworkSeam {
+public:
+    bool Is_Online() override
+    {
+        // The network information backend is missing on machines without
+        // NetworkManager; fall back to the interfaces then.
+        if (QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()) {
+            auto *info = QNetworkInformation::instance();
+            if (info && info->supports(QNetworkInformation::Feature::Reachability)
+                && info->reachability() != QNetworkInformation::Reachability::Unknown)
+                return info->reachability() == QNetworkInformation::Reachability::Online;
+        }
+        const auto interfaces = QNetworkInterface::allInterfaces();
+        for (const QNetworkInterface &interface : interfaces) {
+            const auto flags = interface.flags();
+            if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
+                && !flags.testFlag(QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty())
+                return true;
+        }
+        return false;
+    }
+};
+
+class ProcessExit final : public ExitSeam {
+public:
+    void End_Program(int code) override { std::exit(code); }
+};
+
+}  // namespace
+
+Platform Headless_Platform()
+{
+    static StreamMessages messages;
+    static SilentSound sound;
+    static DesktopWeb web;
+    static DetachedProcess process;
+    static SystemClock clock;
+    static SystemNetwork network;
+    static ProcessExit exit;
+    static class : public ScreenSeam {
+    public:
+        QSize Screen_Size() override { return QSize(1024, 768); }
+    } screen;
+    return Platform{&messages, &sound, &web, &process, &clock, &screen, &network, &exit};
+}
+
+Platform &platform()
+{
+    static Platform current = Headless_Platform();
+    return current;
+}
+
+Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)
+{
+    return platform().messages->Message_Box(text, title, buttons, icon);
+}
+
+void Wait_Seconds(int seconds)
+{
+    platform().clock->Wait_Seconds(seconds);
+}
+
+void Play_Resource_Sound(const QString &name)
+{
+    platform().sound->Play_Resource_Sound(name);
+}
+
+void Play_Sound_File(const QString &path)
+{
+    platform().sound->Play_Sound_File(path);
+}
+
+void End_Program(int code)
+{
+    platform().exit->End_Program(code);
+    throw ProgramEnded{code};
+}
+
+}  // namespace lumi

@@ -1,0 +1,36 @@
+# Debian 12 packages, sourced by run.sh and test.sh.
+# What running the centre needs.
+LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network6 qt6-qpa-plugins qt6-translations-l10n
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsqlcipher0 libsodium23 fonts-dejavu-core fonts-liberation xdg-utils"
+# What building it needs (the sample subjects are spoken by espeak-ng).
+LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
+  qt6-tools-dev qt6-l10n-tools libsqlcipher-dev libsodium-dev espeak-ng"
+# What only the tests need (the store shell checks the documented key procedure).
+LUMIVERA_TEST_PACKAGES="sqlcipher util-linux"
+
+# Installs the named packages that are missing, asking apt only when needed.
+lumivera_install() {
+  local missing=""
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+      missing="$missing $package"
+    fi
+  done
+  [ -z "$missing" ] && return 0
+  echo "Installing:$missing"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  # shellcheck disable=SC2086
+  $sudo apt-get install -y -q $missing
+}
+
+# Configures and builds into build/ (extra CMake arguments may follow).
+lumivera_build() {
+  local top="$1"; shift
+  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake --build "$top/build" --parallel "${JOBS:-$(nproc)}"
+}

@@ -1,0 +1,209 @@
+// Edition table, settings, captions and the error box.
+
+#include "Captions.h"
+#include "Connections.h"
+#include "Edition.h"
+#include "FakePlatform.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "TestFolders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTest>
+
+using namespace lumi;
+
+class tst_Core : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        for (const char *code : {"kzrtst", "kzrpwd"})
+            QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), QLatin1String(code)).clear();
+    }
+
+    void editions_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("native");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("languageCode");
+        QTest::addColumn<int>("logo");
+        QTest::addColumn<QString>("imageColumn");
+        QTest::addColumn<QString>("courseName");
+        QTest::newRow("kzrspa") << "kzrspa" << "Lumivera Spanish" << "English" << "Spanish" << "spa" << 1 << "bEnglish" << "Spanish";
+        QTest::newRow("kzrfre") << "kzrfre" << "Lumivera French" << "English" << "French" << "fre" << 2 << "bEnglish" << "French";
+        QTest::newRow("kzrger") << "kzrger" << "Lumivera German" << "English" << "German" << "ger" << 3 << "bEnglish" << "German";
+        QTest::newRow("kzrita") << "kzrita" << "Lumivera Italian" << "English" << "Italian" << "ita" << 4 << "bEnglish" << "Italian";
+        QTest::newRow("kzreng") << "kzreng" << QStringLiteral("Lumivera Inglés") << "Spanish" << "English" << "eng" << 5 << "bSpanish" << QStringLiteral("Inglés");
+        QTest::newRow("kzrfra") << "kzrfra" << QStringLiteral("Lumivera Francés") << "Spanish" << "French" << "fra" << 6 << "bSpanish" << QStringLiteral("Francés");
+        QTest::newRow("kzrale") << "kzrale" << QStringLiteral("Lumivera Alemán") << "Spanish" << "German" << "ale" << 7 << "bSpanish" << QStringLiteral("Alemán");
+        QTest::newRow("kzrito") << "kzrito" << "Lumivera Italiano" << "Spanish" << "Italian" << "ito" << 8 << "bSpanish" << "Italiano";
+    }
+    void editions()
+    {
+        QFETCH(QString, code);
+        QVERIFY(Select_Edition(code));
+        const Globals &g = G();
+        QTEST(g.ProductTitle, "title");
+        QTEST(g.NativeLanguage, "native");
+        QTEST(g.TargetLanguage, "target");
+        QTEST(g.LanguageCode, "languageCode");
+        QTEST(g.LogoPicture, "logo");
+        QTEST(Activity_Image_Column(code), "imageColumn");
+        // The course name begins at the tenth character of every title.
+        QTEST(g.ProductTitle.mid(9), "courseName");
+    }
+
+    void unknownEditionsAreRefused()
+    {
+        QVERIFY(!Find_Edition(QStringLiteral("KZRSPA")));  // exact and case-sensitive
+        QVERIFY(!Find_Edition(QStringLiteral("kzrxxx")));
+        QVERIFY(!Find_Edition(QString()));
+        QVERIFY(Find_Edition(Built_Program_Code()));
+    }
+
+    void settingsDefaultsAndRoundTrip()
+    {
+        const QString key = Settings_Key(QStringLiteral("kzrtst"));
+        QCOMPARE(key, QStringLiteral("Software\\Lumivera\\kzrtst"));
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("Missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
+        QCOMPARE(Registry_Get_String(QStringLiteral("Software\\Lumivera\\nokey"), QStringLiteral("X"), QString()), QString());
+
+        const QString path = QStringLiteral("/home/ana/Cursos ñ/Lumivera/");
+        Registry_Save_String(key, QStringLiteral("ProgramDir"), path);
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("ProgramDir"), QString()), path);
+
+        // Values written by another tool: a terminating zero is cut, a
+        // number is not a text and reads as the default.
+        {
+            QSettings other(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), QStringLiteral("kzrtst"));
+            other.setValue(QStringLiteral("Zero"), QString(QStringLiteral("abc") + QChar(0) + QStringLiteral("junk")));
+            other.setValue(QStringLiteral("Number"), 42);
+            other.setValue(QStringLiteral("List"), QStringList{"a", "b"});
+        }
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("Zero"), QStringLiteral("d")), QStringLiteral("abc"));
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("List"), QStringLiteral("d")), QStringLiteral("d"));
+        const QString number = Registry_Get_String(key, QStringLiteral("Number"), QStringLiteral("d"));
+        QVERIFY(number == QStringLiteral("d") || number == QStringLiteral("42"));  // INI keeps no types
+    }
+
+    void storePasswordsComeFromSettings()
+    {
+        Load_Store_Passwords(QStringLiteral("kzrpwd"));
+        QCOMPARE(store::Main_Password(), QStringLiteral("tmr6041"));
+        QCOMPARE(store::Subject_Password(), QStringLiteral("marlinqo8264"));
+        Registry_Save_String(Settings_Key(QStringLiteral("kzrpwd")), QStringLiteral("MainPassword"), QStringLiteral("other"));
+        Load_Store_Passwords(QStringLiteral("kzrpwd"));
+        QCOMPARE(store::Main_Password(), QStringLiteral("other"));
+        Load_Store_Passwords(Built_Program_Code());
+    }
+
+    void captionTable()
+    {
+        test::ProgramFolder folder;
+        const QStringList &captions = G().Captions;
+        QVERIFY(captions.size() >= 149 + 2);
+        QCOMPARE(captions.first(), QString());
+        QCOMPARE(captions.last(), QString());
+        for (int n : Used_Caption_Numbers())
+            QVERIFY2(!Caption(n).trimmed().isEmpty(), qPrintable(QStringLiteral("caption %1").arg(n)));
+        QVERIFY(Caption(8) != Caption(44));
+        // An unused row reads as an empty text, not as an error.
+        QCOMPARE(Caption(3), QString());
+        QCOMPARE(Caption(10000), QString());
+        // Folder names are legal file names everywhere.
+        for (int n : {10, 11, 123}) {
+            for (QChar c : QStringLiteral("/\\:*?\"<>|"))
+                QVERIFY2(!Caption(n).contains(c), qPrintable(Caption(n)));
+        }
+    }
+
+    void captionsFollowTheUsersLanguage()
+    {
+        test::ProgramFolder english(QStringLiteral("kzrspa"));
+        const QString englishText = Caption(14);
+        test::ProgramFolder spanish(QStringLiteral("kzreng"));
+        QVERIFY(!Caption(14).isEmpty());
+        QVERIFY(Caption(14) != englishText);
+    }
+
+    void errorBox()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        Show_Error_Box(QStringLiteral("Get_Tips"), QStringLiteral("no such column: kzrxxx"));
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, Caption(149) + QStringLiteral("\n\nGet_Tips: no such column: kzrxxx"));
+        QCOMPARE(fake.boxes[0].title, QStringLiteral("ERROR"));
+        QCOMPARE(fake.boxes[0].icon, Icon::Critical);
+        QCOMPARE(fake.boxes[0].buttons, Buttons::Ok);
+    }
+
+    void unusableTemplateEndsWithPlainMessage_data()
+    {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::addColumn<bool>("present");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("not a store") << QByteArray("garbage").repeated(500) << true;
+    }
+    void unusableTemplateEndsWithPlainMessage()
+    {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, present);
+        test::ProgramFolder folder;
+        QFile::remove(folder.file(QStringLiteral("Lumivera.tpl")));
+        if (present)
+            QVERIFY(test::Write_File(folder.file(QStringLiteral("Lumivera.tpl")), contents));
+        test::FakePlatform fake;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, Load_Captions_Or_End());
+        QCOMPARE(fake.endedWith, QList<int>{1});
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY(fake.boxes[0].text.contains(folder.file(QStringLiteral("Lumivera.tpl"))));
+        QCOMPARE(fake.boxes[0].icon, Icon::Critical);
+        QCOMPARE(QFile::exists(folder.file(QStringLiteral("Lumivera.tpl"))), present);  // nothing created
+    }
+
+    void tempFolderIsPrivate()
+    {
+        const QString temp = Temp_Folder();
+        QVERIFY(temp.endsWith(QDir::separator()));
+        QVERIFY(QDir(temp).exists());
+        QCOMPARE(Temp_Folder(), temp);
+        const auto permissions = QFileInfo(temp).permissions();
+        QVERIFY(!(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup)));
+    }
+
+    void fileExists()
+    {
+        test::ProgramFolder folder;
+        QVERIFY(File_Exists(folder.file(QStringLiteral("Lumivera.tpl"))));
+        QVERIFY(!File_Exists(folder.file(QStringLiteral("nothing.spa"))));
+        QVERIFY(!File_Exists(folder.path()));  // a folder is not a file
+        QVERIFY(test::Write_File(folder.file(QStringLiteral(".hidden")), "x"));
+        QVERIFY(!File_Exists(folder.file(QStringLiteral(".hidden"))));
+        QVERIFY(!File_Exists(QString()));
+    }
+
+    void publishFoldersWritesOnlyDifferences()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        const QString key = Settings_Key();
+        Registry_Save_String(key, QStringLiteral("ProgramDir"), Program_Folder().toLower());
+        Registry_Save_String(key, QStringLiteral("VirtualSubjectsDir"), QStringLiteral("/elsewhere/"));
+        Publish_Folders();
+        // Letter case alone is no difference.
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("ProgramDir"), QString()), Program_Folder().toLower());
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("InstalledSubjectsDir"), QString()), G().InstalledSubjectsDir);
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("VirtualSubjectsDir"), QString()), G().VirtualSubjectsDir);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Core)
+#include "tst_core.moc"

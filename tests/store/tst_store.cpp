@@ -1,0 +1,197 @@
+// The record store layer over real encrypted files.
+
+#include "Connections.h"
+#include "Store.h"
+#include "TestFolders.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+using namespace lumi;
+using namespace lumi::store;
+
+class tst_Store : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString newStore(const QString &name, const QString &password)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile::remove(path);
+        Connection db({path, password}, OpenMode::Create);
+        db.execute(QStringLiteral("CREATE TABLE t (n INTEGER PRIMARY KEY, s TEXT, b BLOB)"));
+        return path;
+    }
+
+private slots:
+    void openWithKeys_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("right key") << "secret" << true;
+        QTest::newRow("wrong key") << "other" << false;
+        QTest::newRow("empty key") << "" << false;
+    }
+    void openWithKeys()
+    {
+        QFETCH(QString, password);
+        QFETCH(bool, opens);
+        const QString path = newStore(QStringLiteral("keys.db"), QStringLiteral("secret"));
+        try {
+            Connection db({path, password});
+            QVERIFY2(opens, "a wrong key must not open the store");
+            Statement q = db.prepare(QStringLiteral("SELECT count(*) FROM t"));
+            QVERIFY(q.next());
+            QCOMPARE(q.integer(0), 0);
+        } catch (const StoreError &error) {
+            QVERIFY2(!opens, qPrintable(error.message()));
+            QVERIFY(error.message().contains(QLatin1String("not a database")));
+            QCOMPARE(error.file(), path);
+        }
+    }
+
+    void notAStoreAndMissingFile()
+    {
+        const QString text = m_dir.filePath(QStringLiteral("text.dat"));
+        QVERIFY(test::Write_File(text, QByteArray("just some words, not a store at all\n").repeated(200)));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Connection({text, QStringLiteral("secret")}));
+
+        // A missing store is an error and no empty file is left behind.
+        const QString missing = m_dir.filePath(QStringLiteral("missing.dat"));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Connection({missing, QStringLiteral("secret")}));
+        QVERIFY(!QFile::exists(missing));
+    }
+
+    void nullsAndBlobs()
+    {
+        const QString path = newStore(QStringLiteral("values.db"), QStringLiteral("k"));
+        QByteArray big(50 * 1024, '\0');
+        for (int i = 0; i < big.size(); ++i)
+            big[i] = char((i * 7919) & 0xff);
+        {
+            Connection db({path, QStringLiteral("k")});
+            db.prepare(QStringLiteral("INSERT INTO t (s, b) VALUES (NULL, NULL)")).run();
+            Statement insert = db.prepare(QStringLiteral("INSERT INTO t (s, b) VALUES (?, ?)"));
+            insert.bind(1, QStringLiteral("O'Brien \"quoted\"; DROP TABLE t; --")).bind(2, big).run();
+        }
+        Connection db({path, QStringLiteral("k")}, OpenMode::ReadOnly);
+        Statement q = db.prepare(QStringLiteral("SELECT s, b FROM t ORDER BY n"));
+        QVERIFY(q.next());
+        QVERIFY(q.isNull(0));
+        QCOMPARE(q.text(0), QString(""));
+        QVERIFY(!q.text(0).isNull() || q.text(0).isEmpty());
+        QCOMPARE(q.blob(1).size(), 0);
+        QVERIFY(q.next());
+        QCOMPARE(q.text(QStringLiteral("s")), QStringLiteral("O'Brien \"quoted\"; DROP TABLE t; --"));
+        QCOMPARE(q.blob(QStringLiteral("b")), big);
+        QVERIFY(!q.next());
+        QVERIFY_THROWS_EXCEPTION(StoreError, q.text(QStringLiteral("nosuchcolumn")));
+    }
+
+    void rowsInStoredOrder()
+    {
+        const QString path = newStore(QStringLiteral("order.db"), QStringLiteral("k"));
+        Connection db({path, QStringLiteral("k")});
+        Statement insert = db.prepare(QStringLiteral("INSERT INTO t (n, s) VALUES (?, ?)"));
+        for (int n : {5, 1, 3}) {
+            insert.reset();
+            insert.bind(1, n).bind(2, QString::number(n)).run();
+        }
+        Statement q = db.prepare(QStringLiteral("SELECT s FROM t"));
+        QStringList seen;
+        while (q.next())
+            seen << q.text(0);
+        QCOMPARE(seen, QStringList({"1", "3", "5"}));
+    }
+
+    void readOnlyOpenCannotWrite()
+    {
+        const QString path = newStore(QStringLiteral("ro.db"), QStringLiteral("k"));
+        Connection db({path, QStringLiteral("k")}, OpenMode::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(StoreError, db.prepare(QStringLiteral("INSERT INTO t (s) VALUES ('x')")).run());
+    }
+
+    void templateCopyFromReadOnlyFile()
+    {
+        const QString source = newStore(QStringLiteral("template.tpl"), QStringLiteral("k"));
+        QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        const QString target = m_dir.filePath(QStringLiteral("copy.dat"));
+        QVERIFY(test::Write_File(target, "old contents"));  // an existing target is replaced
+        Copy_Template(source, target);
+        QVERIFY(QFileInfo(target).permissions() & QFileDevice::WriteOwner);
+        Connection db({target, QStringLiteral("k")});
+        db.prepare(QStringLiteral("INSERT INTO t (s) VALUES (?)")).bind(1, QStringLiteral("written")).run();
+        QCOMPARE(db.changes(), 1);
+
+        // A missing template leaves no target: the next open reports it.
+        const QString none = m_dir.filePath(QStringLiteral("none.dat"));
+        Copy_Template(m_dir.filePath(QStringLiteral("no-template.tpl")), none);
+        QVERIFY_THROWS_EXCEPTION(StoreError, Connection({none, QStringLiteral("k")}));
+    }
+
+    void busyStoreWaitsThenFails()
+    {
+        const QString path = newStore(QStringLiteral("busy.db"), QStringLiteral("k"));
+        Connection holder({path, QStringLiteral("k")});
+        holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        // A second process holds the store: this one reports busy, it never
+        // corrupts anything. (busy_timeout is 5 s; the exclusive lock outlasts it.)
+        try {
+            Connection other({path, QStringLiteral("k")});
+            other.prepare(QStringLiteral("INSERT INTO t (s) VALUES ('x')")).run();
+            QFAIL("a locked store must not accept a write");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.isBusy(), qPrintable(error.message()));
+        }
+        holder.execute(QStringLiteral("ROLLBACK"));
+    }
+
+    void rawKeyIsSha256OfPassword()
+    {
+        // The key is the SHA-256 of the password's UTF-8 bytes, as the README
+        // tells activity authors.
+        QCOMPARE(Raw_Key(QStringLiteral("abc")),
+                 QByteArray("x'BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD'"));
+    }
+
+    void documentedShellProcedureOpensTemplate()
+    {
+        const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+        if (shell.isEmpty())
+            QSKIP("the sqlcipher shell is not installed");
+        const QString tpl = test::Stage_Folder() + QStringLiteral("Lumivera.tpl");
+        auto runShell = [&](const QString &password) {
+            QProcess p;
+            p.start(shell, {tpl});
+            p.waitForStarted();
+            p.write("PRAGMA key = \"" + Raw_Key(password) + "\";\nSELECT count(*) FROM tblCaptions;\n.quit\n");
+            p.closeWriteChannel();
+            p.waitForFinished(20000);
+            return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        };
+        const QString right = runShell(QString::fromLatin1(DefaultMainPassword));
+        QVERIFY2(right.trimmed().toInt() >= 149, qPrintable(right));
+        const QString wrong = runShell(QString::fromLatin1(DefaultSubjectPassword));
+        QVERIFY2(wrong.contains(QLatin1String("not a database")), qPrintable(wrong));
+    }
+
+    void customTemplateUsesSubjectPassword()
+    {
+        const QString custom = test::Stage_Folder() + QStringLiteral("custom.tpl");
+        Connection db(Subject_Connection_String(custom), OpenMode::ReadOnly);
+        Statement q = db.prepare(QStringLiteral("SELECT * FROM tblPhrases"));
+        QVERIFY(!q.next());
+        QVERIFY(q.columnIndex(QStringLiteral("tTranslation2")) >= 0);
+        QVERIFY_THROWS_EXCEPTION(StoreError, Connection(MainStoreConnection(custom), OpenMode::ReadOnly));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Store)
+#include "tst_store.moc"

@@ -1,0 +1,98 @@
+#pragma once
+// Fakes of every platform seam, recording what the logic asked for.
+
+#include "Platform.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+
+namespace lumi::test {
+
+struct RecordedBox {
+    QString text;
+    QString title;
+    Buttons buttons;
+    Icon icon;
+};
+
+struct RecordedStart {
+    QString program;
+    QStringList arguments;
+    QString tempFolder;
+};
+
+class FakePlatform final : public MessageSeam,
+                           public SoundSeam,
+                           public WebSeam,
+                           public ProcessSeam,
+                           public ClockSeam,
+                           public ScreenSeam,
+                           public NetworkSeam,
+                           public ExitSeam {
+public:
+    FakePlatform();   // installs itself
+    ~FakePlatform() override;  // restores the previous seams
+
+    // Messages.
+    Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    void Show_Notice(const Notice &notice) override;
+    void Set_Notice_Text(const QString &text) override;
+    void Set_Notice_Title(const QString &title) override;
+    bool Notice_Visible() const override { return noticeVisible; }
+    void Close_Notice() override { noticeVisible = false; }
+    void Show_Message(const Notice &message) override { messages.append(message); }
+
+    // Sound.
+    void Play_Resource_Sound(const QString &name) override { resourceSounds.append(name); }
+    void Play_Sound_File(const QString &path) override;
+
+    // Web.
+    void Open_Target(const QString &target) override { openedTargets.append(target); }
+    void Open_Folder(const QString &path) override { openedFolders.append(path); }
+
+    // Programs.
+    bool Start_Program(const QString &program, const QStringList &arguments, const QString &tempFolder,
+                       QString *error) override;
+
+    // Clock and random numbers.
+    QDateTime Now() override { return now; }
+    void Randomize() override { ++randomizeCount; }
+    double Rnd() override;
+    void Wait_Seconds(int seconds) override;
+
+    QSize Screen_Size() override { return screenSize; }
+    bool Is_Online() override { return online; }
+    void End_Program(int code) override { endedWith.append(code); }
+
+    // What the logic did.
+    QList<RecordedBox> boxes;
+    QList<Notice> notices;      // notices shown
+    QStringList noticeTexts;    // every text a notice showed
+    QList<Notice> messages;     // messages to acknowledge
+    bool noticeVisible = false;
+    QStringList resourceSounds;
+    QStringList soundFiles;
+    QList<QByteArray> soundFileBytes;  // the file's bytes when it was played
+    QStringList openedTargets;
+    QStringList openedFolders;
+    QList<RecordedStart> starts;
+    QList<int> waits;
+    QList<int> endedWith;
+    int randomizeCount = 0;
+
+    // How the platform behaves.
+    QQueue<Answer> answers;           // next answers of Yes/No boxes (default No)
+    QQueue<double> randomValues;      // next Rnd() values (then a fixed sequence)
+    QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
+    QSize screenSize{1024, 768};
+    bool online = true;
+    bool startSucceeds = true;
+    bool closeNoticeOnWait = false;   // the user closes the notice while waiting
+
+private:
+    Platform m_previous;
+    quint32 m_sequence = 12345;
+};
+
+}  // namespace lumi::test
