@@ -1,0 +1,204 @@
+#include "Startup.h"
+
+#include "Captions.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Settings.h"
+#include "Web.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QTimer>
+
+namespace lumi {
+namespace {
+
+int &downloadTimeLimit()
+{
+    static int milliseconds = 10000;
+    return milliseconds;
+}
+
+}  // namespace
+
+bool Run_Startup(StartupWindows &windows, const QString &programCode)
+{
+    Globals &g = G();
+    // 1. Edition identity (the build only accepts known codes).
+    Select_Edition(programCode);
+    Load_Store_Passwords(g.ProgramCode);
+    // 2. Captions; without a template store nothing can go on.
+    Load_Captions_Or_End();
+    // 3, 4. Folders, published for other programs.
+    Set_Paths();
+    Publish_Folders();
+    // 5 to 7. The activity list is read where it is used (step 15).
+    windows.Show_Splash();
+    windows.Get_Settings();
+    // 8 to 10.
+    windows.Load_Login();
+    Wait_Seconds(1);
+    g.bSubjectsChanged = false;
+    // 11 to 15.
+    windows.Build_Subject_Tree();
+    windows.Get_Menu_Links();
+    windows.Get_System_Messages();
+    windows.Get_Tips();
+    windows.Get_Activities();
+    // 16 to 18.
+    windows.Close_Splash();
+    windows.Show_Login();
+    Check_Resolution();
+    // 19.
+    return !Weekly_Update_Check();
+}
+
+QStringList List_Activity_Files(const QString &activitiesDir)
+{
+    QDir dir(activitiesDir);
+    if (!dir.exists())
+        return {};
+#ifdef Q_OS_WIN
+    return dir.entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+#else
+    QStringList programs;
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Executable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isFile() && entry.isExecutable() && !entry.isHidden())
+            programs << entry.fileName();
+    }
+    return programs;
+#endif
+}
+
+QStringList List_Files(const QString &folder, const QString &pattern)
+{
+    return QDir(folder).entryList({pattern}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+}
+
+void Check_Resolution()
+{
+    const QSize size = platform().screen->Screen_Size();
+    if (qint64(size.width()) * size.height() >= 460000)
+        return;
+    const Answer answer = Message_Box(Caption(16) + QStringLiteral("\n\n") + Caption(1), G().ProductTitle,
+                                      Buttons::YesNo, Icon::None);
+    if (answer != Answer::Yes)
+        End_Program(0);
+}
+
+QString Version_Text()
+{
+    return QStringLiteral("v.%1.%2.%3").arg(LUMIVERA_VERSION_MAJOR).arg(LUMIVERA_VERSION_MINOR).arg(LUMIVERA_VERSION_PATCH);
+}
+
+QString Legal_Notice()
+{
+    return QStringLiteral(LUMIVERA_COPYRIGHT);
+}
+
+QString Splash_Slogan()
+{
+    return Caption(25) + QLatin1Char(' ') + G().ProductTitle.mid(9) + QLatin1Char('!');
+}
+
+QString Update_Notice_Path()
+{
+    return QStringLiteral("/updates/Ver_%1_%2_%3.txt")
+        .arg(LUMIVERA_VERSION_MAJOR)
+        .arg(LUMIVERA_VERSION_MINOR)
+        .arg(LUMIVERA_VERSION_PATCH);
+}
+
+void Set_Download_Time_Limit(int milliseconds)
+{
+    downloadTimeLimit() = milliseconds;
+}
+
+bool Download_File(const QString &address, const QString &localPath)
+{
+    QCoreApplication::processEvents();
+    QNetworkAccessManager manager;
+    QNetworkRequest request{QUrl(address)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setTransferTimeout(downloadTimeLimit());
+    QNetworkReply *reply = manager.get(request);
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    limit.start(downloadTimeLimit());
+    // A silent network must never stall the start: the timer aborts the
+    // request, which finishes the loop.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const bool ok = reply->error() == QNetworkReply::NoError
+        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
+    const QByteArray body = ok ? reply->readAll() : QByteArray();
+    reply->deleteLater();
+    if (!ok)
+        return false;
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+        return false;
+    return true;
+}
+
+bool Check_For_Updates()
+{
+    const QDateTime now = platform().clock->Now();
+    const QString address = Site_Address(Update_Notice_Path());
+    const QString local = Temp_Folder() + QLatin1Char('~') + now.toString(QStringLiteral("MMddyyyy"))
+        + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".tmp");
+    if (!Download_File(address, local))
+        return false;
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QFile::remove(local);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return false;
+    const QStringList fields = lines.last().split(QLatin1Char(','));
+    if (fields.size() < 2)
+        return false;
+    const QString status = fields[0].trimmed().toUpper();
+    const QString message = fields[1].trimmed();
+    const QString downloadPage = Site_Address(Caption(67));
+    if (Message_Box(message + QStringLiteral("\n\n") + Caption(18), Caption(98), Buttons::YesNo, Icon::None) == Answer::Yes)
+        platform().web->Open_Target(downloadPage);
+    else
+        Message_Box(Caption(68) + QLatin1Char(' ') + downloadPage, Caption(98), Buttons::Ok, Icon::None);
+    return status == QLatin1String("YES");
+}
+
+bool Weekly_Update_Check()
+{
+    const QString key = Settings_Key();
+    const QDateTime now = platform().clock->Now();
+    QString stored = Registry_Get_String(key, QStringLiteral("DateChecked"), QString());
+    if (stored.isEmpty()) {
+        // The first start only remembers the day: the first check comes a week later.
+        stored = now.toString(Qt::ISODate);
+        Registry_Save_String(key, QStringLiteral("DateChecked"), stored);
+    }
+    const QDateTime checked = QDateTime::fromString(stored, Qt::ISODate);
+    const bool due = !checked.isValid() || now >= checked.addDays(7);
+    if (!due || !Is_Online())
+        return false;
+    Registry_Save_String(key, QStringLiteral("DateChecked"), now.toString(Qt::ISODate));
+    return Check_For_Updates();
+}
+
+}  // namespace lumi

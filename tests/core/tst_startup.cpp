@@ -1,0 +1,279 @@
+// The start-up order, the weekly update check against a local web server,
+// the screen-size check, web pages and the splash texts.
+
+#include "Captions.h"
+#include "FakePlatform.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Settings.h"
+#include "Startup.h"
+#include "TestFolders.h"
+#include "Web.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace lumi;
+
+namespace {
+
+class RecordingWindows final : public StartupWindows {
+public:
+    QStringList steps;
+    void Show_Splash() override { steps << "Show_Splash"; }
+    void Get_Settings() override { steps << "Get_Settings"; }
+    void Load_Login() override { steps << "Load_Login"; }
+    void Build_Subject_Tree() override { steps << "Build_Subject_Tree"; }
+    void Get_Menu_Links() override { steps << "Get_Menu_Links"; }
+    void Get_System_Messages() override { steps << "Get_System_Messages"; }
+    void Get_Tips() override { steps << "Get_Tips"; }
+    void Get_Activities() override { steps << "Get_Activities"; }
+    void Close_Splash() override { steps << "Close_Splash"; }
+    void Show_Login() override { steps << "Show_Login"; }
+};
+
+// A tiny web server on 127.0.0.1: serves one path, or stays silent.
+class NoticeServer : public QObject {
+public:
+    QByteArray body;
+    QString path;
+    bool silent = false;
+    QStringList requested;
+
+    NoticeServer()
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = m_server.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
+    }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+
+private:
+    void answer(QTcpSocket *socket)
+    {
+        const QByteArray request = socket->readAll();
+        const QString target = QString::fromLatin1(request.split(' ').value(1));
+        requested << target;
+        if (silent)
+            return;
+        const bool found = target == path;
+        const QByteArray content = found ? body : QByteArray("not found");
+        socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") + QByteArray("Content-Length: ")
+                      + QByteArray::number(content.size()) + "\r\nConnection: close\r\n\r\n" + content);
+        socket->disconnectFromHost();
+    }
+    QTcpServer m_server;
+};
+
+void Clear_Settings()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), G().ProgramCode).clear();
+}
+
+}  // namespace
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Set_Download_Time_Limit(10000); }
+
+    void stepsRunInOrderAndFirstStartWritesSettings()
+    {
+        test::ProgramFolder folder;
+        Clear_Settings();
+        test::FakePlatform fake;
+        RecordingWindows windows;
+        QVERIFY(Run_Startup(windows, Built_Program_Code()));
+        QCOMPARE(windows.steps, QStringList({"Show_Splash", "Get_Settings", "Load_Login", "Build_Subject_Tree",
+                                             "Get_Menu_Links", "Get_System_Messages", "Get_Tips", "Get_Activities",
+                                             "Close_Splash", "Show_Login"}));
+        QCOMPARE(fake.waits, QList<int>{1});  // step 9
+        const QString key = Settings_Key();
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("ProgramDir"), QString()), folder.path());
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("InstalledSubjectsDir"), QString()), G().InstalledSubjectsDir);
+        QCOMPARE(Registry_Get_String(key, QStringLiteral("VirtualSubjectsDir"), QString()), G().VirtualSubjectsDir);
+        // The first start remembers the day and asks the web site nothing.
+        QCOMPARE(QDateTime::fromString(Registry_Get_String(key, QStringLiteral("DateChecked"), QString()), Qt::ISODate),
+                 fake.now);
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    void weeklyRhythm_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("secondsLater");
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("6 days 23 hours") << "iso" << qint64(7 * 86400 - 3600) << true << false;
+        QTest::newRow("7 days") << "iso" << qint64(7 * 86400) << true << true;
+        QTest::newRow("30 days") << "iso" << qint64(30 * 86400) << true << true;
+        QTest::newRow("7 days offline") << "iso" << qint64(7 * 86400) << false << false;
+        QTest::newRow("unreadable date") << "12/01/2026 10:00:00 PM" << qint64(0) << true << true;
+    }
+    void weeklyRhythm()
+    {
+        QFETCH(QString, stored);
+        QFETCH(qint64, secondsLater);
+        QFETCH(bool, online);
+        QFETCH(bool, asks);
+        test::ProgramFolder folder;
+        Clear_Settings();
+        NoticeServer server;  // knows no notice: a check ends quietly
+        G().Captions[94] = server.address();
+        test::FakePlatform fake;
+        fake.online = online;
+        const QDateTime checked = fake.now;
+        const QString key = Settings_Key();
+        Registry_Save_String(key, QStringLiteral("DateChecked"),
+                             stored == QLatin1String("iso") ? checked.toString(Qt::ISODate) : stored);
+        fake.now = checked.addSecs(secondsLater);
+        QVERIFY(!Weekly_Update_Check());
+        QCOMPARE(server.requested.size(), asks ? 1 : 0);
+        if (asks) {
+            QCOMPARE(server.requested.first(), Update_Notice_Path());
+            // Rewritten before the download, so a failed one still waits a week.
+            QCOMPARE(Registry_Get_String(key, QStringLiteral("DateChecked"), QString()), fake.now.toString(Qt::ISODate));
+        }
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    void updateNotice_data()
+    {
+        QTest::addColumn<QByteArray>("notice");
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("yes closes, answer yes") << QByteArray("NO,old line\n yes , Version 2 is here \n") << Answer::Yes << true << 1;
+        QTest::newRow("yes closes, answer no") << QByteArray(" yes ,Please update\r\n") << Answer::No << true << 2;
+        QTest::newRow("NO goes on") << QByteArray("NO, A small fix is ready") << Answer::No << false << 2;
+        QTest::newRow("line without comma") << QByteArray("YES there is no comma\n") << Answer::Yes << false << 0;
+    }
+    void updateNotice()
+    {
+        QFETCH(QByteArray, notice);
+        QFETCH(Answer, answer);
+        test::ProgramFolder folder;
+        NoticeServer server;
+        server.path = Update_Notice_Path();
+        server.body = notice;
+        G().Captions[94] = server.address();
+        test::FakePlatform fake;
+        fake.answers.enqueue(answer);
+        QTEST(Check_For_Updates(), "closes");
+        QTEST(int(fake.boxes.size()), "boxes");
+        const QString page = Site_Address(Caption(67));
+        if (!fake.boxes.isEmpty()) {
+            QCOMPARE(fake.boxes[0].title, Caption(98));
+            QVERIFY2(fake.boxes[0].text.startsWith(QString::fromUtf8(notice).split('\n').filter(",").last().split(',')[1].trimmed()),
+                     qPrintable(fake.boxes[0].text));
+            QVERIFY(fake.boxes[0].text.endsWith(QStringLiteral("\n\n") + Caption(18)));
+            QCOMPARE(fake.openedTargets, answer == Answer::Yes ? QStringList{page} : QStringList{});
+            if (answer == Answer::No)
+                QCOMPARE(fake.boxes[1].text, Caption(68) + QLatin1Char(' ') + page);
+        }
+        // The downloaded copy does not stay behind.
+        QCOMPARE(QDir(Temp_Folder()).entryList({QStringLiteral("~*.tmp")}, QDir::Files), QStringList());
+    }
+
+    void silentServerIsAbandoned()
+    {
+        test::ProgramFolder folder;
+        NoticeServer server;
+        server.path = Update_Notice_Path();
+        server.silent = true;
+        G().Captions[94] = server.address();
+        test::FakePlatform fake;
+        Set_Download_Time_Limit(300);
+        QVERIFY(!Check_For_Updates());
+        QCOMPARE(server.requested.size(), 1);
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    void checkResolution_data()
+    {
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("800x600") << QSize(800, 600) << false;
+        QTest::newRow("1000x460") << QSize(1000, 460) << false;
+        QTest::newRow("1024x449") << QSize(1024, 449) << true;
+        QTest::newRow("640x480") << QSize(640, 480) << true;
+    }
+    void checkResolution()
+    {
+        QFETCH(QSize, screen);
+        QFETCH(bool, asks);
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        fake.screenSize = screen;
+        fake.answers.enqueue(Answer::Yes);
+        Check_Resolution();  // Yes goes on
+        QCOMPARE(fake.boxes.size(), asks ? 1 : 0);
+        if (!asks)
+            return;
+        QCOMPARE(fake.boxes[0].text, Caption(16) + QStringLiteral("\n\n") + Caption(1));
+        QCOMPARE(fake.boxes[0].buttons, Buttons::YesNo);
+        fake.answers.enqueue(Answer::No);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, Check_Resolution());
+        QCOMPARE(fake.endedWith, QList<int>{0});
+    }
+
+    void openWebPage_data()
+    {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<QString>("page");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("online, leading slash") << true << "/help.htm" << "SITE/help.htm";
+        QTest::newRow("online, bare page") << true << "subjects.htm" << "SITE/subjects.htm";
+        QTest::newRow("offline") << false << "/help.htm" << "OFFLINE";
+    }
+    void openWebPage()
+    {
+        QFETCH(bool, online);
+        QFETCH(QString, page);
+        QFETCH(QString, expected);
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        fake.online = online;
+        Open_Web_Page(page);
+        expected.replace(QLatin1String("SITE"), Caption(94));
+        expected.replace(QLatin1String("OFFLINE"), Program_Folder() + Caption(95));
+        QCOMPARE(fake.openedTargets, QStringList{expected});
+        QCOMPARE(fake.notices.size(), 1);
+        QCOMPARE(fake.notices[0].heightTwips, 2000);
+        QCOMPARE(fake.notices[0].text, QStringLiteral("Connecting to ") + Caption(94) + QLatin1Char('\n') + page);
+        QCOMPARE(fake.waits, QList<int>{1});
+        QVERIFY(!fake.noticeVisible);
+    }
+
+    void splashTexts()
+    {
+        test::ProgramFolder folder(QStringLiteral("kzrale"));
+        QCOMPARE(Splash_Slogan(), Caption(25) + QStringLiteral(" Alemán!"));
+        QVERIFY(Version_Text().startsWith(QLatin1String("v.")));
+        QCOMPARE(Version_Text().count(QLatin1Char('.')), 3);
+        QCOMPARE(Update_Notice_Path(), QStringLiteral("/updates/Ver_") + Version_Text().mid(2).replace('.', '_') + ".txt");
+        QVERIFY(!Legal_Notice().isEmpty());
+    }
+
+    void activityDiscovery()
+    {
+        QTemporaryDir dir;
+        QVERIFY(List_Activity_Files(dir.filePath(QStringLiteral("missing"))).isEmpty());
+        for (const char *name : {"Zeta", "alpha", "Word.Game", "notes.txt", "Word.cfg"})
+            QVERIFY(test::Write_File(dir.filePath(QLatin1String(name)), "#!/bin/sh\n"));
+        for (const char *name : {"Zeta", "alpha", "Word.Game"})
+            QFile::setPermissions(dir.filePath(QLatin1String(name)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QDir(dir.path()).mkdir(QStringLiteral("folder"));
+        QCOMPARE(List_Activity_Files(dir.path()), QStringList({"alpha", "Word.Game", "Zeta"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,142 @@
+// The main window, splash and message window, offscreen.
+
+#include "Captions.h"
+#include "FakePlatform.h"
+#include "Globals.h"
+#include "Startup.h"
+#include "TestFolders.h"
+#include "Tiling.h"
+#include "frmMain.h"
+#include "frmMsgBox.h"
+#include "frmSplash.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace lumi;
+using namespace lumi::ui;
+
+class tst_Shell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(lumivera_artwork);
+    }
+
+    void tilingCoversEveryPixel_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("area");
+        for (const char *name : {"main", "splash", "msgbox", "login", "newuser", "admin", "edit", "editor"})
+            QTest::newRow(name) << QStringLiteral(":/backgrounds/%1.svg").arg(QLatin1String(name)) << QSize(803, 577);
+        QTest::newRow("odd size") << QStringLiteral(":/backgrounds/main.svg") << QSize(131, 1);
+    }
+    void tilingCoversEveryPixel()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QSize, area);
+        QImage image(area, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            QVERIFY(TileBackground(painter, area, picture));
+        }
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                QVERIFY2(qAlpha(image.pixel(x, y)) == 255, qPrintable(QStringLiteral("gap at %1,%2").arg(x).arg(y)));
+    }
+
+    void tileStepOverlapsByAnEighth()
+    {
+        // A 144 px picture is 3810 hundredths of a millimetre: steps of 1905 twips, 127 px.
+        QCOMPARE(Tile_Step_Twips(144), 1905);
+        QImage image(10, 10, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QString error;
+        QVERIFY(!TileBackground(painter, image.size(), QStringLiteral(":/no/such.svg"), &error));
+        QVERIFY(error.contains(QLatin1String("such.svg")));
+    }
+
+    void mainWindowAfterSettings()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        folder.setPaths();
+        frmMain main;
+        main.Get_Settings();
+        QCOMPARE(main.size(), QSize(800, 574));
+        QCOMPARE(main.windowTitle(), G().ProductTitle);
+        QCOMPARE(main.lblSelectSubject->text(), QStringLiteral("1. ") + Caption(14));
+        QCOMPARE(main.lblSelectActivity->text(), QStringLiteral("2. ") + Caption(15));
+        QCOMPARE(main.btnChangeUser->text(), Caption(99));
+        QCOMPARE(main.btnCreateVirtualSubjects->text(), Caption(65));
+        QCOMPARE(main.btnOpenSubjectsFolder->text(), Caption(142));
+        QCOMPARE(main.btnAdmin->text(), QStringLiteral("Admin"));
+        QVERIFY(!main.btnAdmin->isEnabled());
+        QCOMPARE(main.PendingMessage, Caption(63));
+        QCOMPARE(main.TreeFolders->geometry(), QRect(24, 64, 347, 337));
+        QCOMPARE(main.Picture4->geometry(), QRect(24, 143, 753, 411));
+        QVERIFY(main.findChild<QLabel *>(QStringLiteral("ImgLogo"))->pixmap().width() > 0);
+        QVERIFY(QFileInfo(G().DataDir + Caption(10)).isDir());
+
+        // Button texts fit their buttons.
+        for (QPushButton *button : {main.btnAdmin, main.btnCreateVirtualSubjects, main.btnOpenSubjectsFolder, main.btnChangeUser})
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) <= button->width() - 10, qPrintable(button->text()));
+
+        QTest::mouseClick(main.btnOpenSubjectsFolder, Qt::LeftButton);
+        QCOMPARE(fake.openedFolders, QStringList{G().InstalledSubjectsDir});
+    }
+
+    void splashTextsAndStatusLog()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        frmSplash splash;
+        splash.Load();
+        QCOMPARE(splash.lblVersion->text(), Version_Text());
+        QCOMPARE(splash.lblCatchyWord[0]->text(), Caption(25) + QStringLiteral(" Spanish!"));
+        QCOMPARE(splash.lblCatchyWord[1]->text(), splash.lblCatchyWord[0]->text());
+        QCOMPARE(splash.lblLoading->text(), Caption(53));
+        QCOMPARE(splash.lblCopyRight->text(), Legal_Notice());
+        QCOMPARE(splash.size(), QSize(315, 270));
+        splash.Set_Status_Text(QStringLiteral("start"));
+        for (int n = 1; n <= 3; ++n) {
+            splash.Add_Status_Line(Caption(23) + QStringLiteral(" MSG #00") + QString::number(n));
+            splash.Add_Status_Line(Caption(8));
+        }
+        const QStringList lines = splash.Status_Text().split('\n');
+        QCOMPARE(lines.value(0), Caption(8));
+        QCOMPARE(lines.value(1), Caption(23) + QStringLiteral(" MSG #003"));
+        QCOMPARE(lines.value(3), Caption(23) + QStringLiteral(" MSG #002"));
+        QCOMPARE(lines.last(), QStringLiteral("start"));
+
+        // Any key closes it at once.
+        splash.show();
+        QVERIFY(splash.isVisible());
+        QTest::keyClick(&splash, Qt::Key_A);
+        QVERIFY(!splash.isVisible());
+    }
+
+    void messageWindowHeights()
+    {
+        test::ProgramFolder folder;
+        frmMsgBox box;
+        box.Prepare({QStringLiteral("T"), QStringLiteral("Working..."), 2000, 10});
+        QCOMPARE(box.height(), 133);
+        // A notice of 2000 twips or less shows no button: it lies below.
+        QVERIFY(box.btnOK->geometry().top() >= box.height());
+        QCOMPARE(box.lblMsg->font().pointSizeF(), 10.0);
+        box.Prepare({QString(), QStringLiteral("Please acknowledge"), 3195, 9.75});
+        QVERIFY(box.btnOK->geometry().bottom() < box.height());
+        QCOMPARE(box.btnOK->text(), QStringLiteral("OK"));
+    }
+};
+
+QTEST_MAIN(tst_Shell)
+#include "tst_shell.moc"

@@ -1,0 +1,176 @@
+#include "PlatformWidgets.h"
+
+#include "frmMsgBox.h"
+
+#include <QApplication>
+#include <QAudioDevice>
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFile>
+#include <QMediaDevices>
+#include <QMediaPlayer>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSoundEffect>
+#include <QTimer>
+#include <QtEndian>
+
+namespace lumi::ui {
+
+namespace {
+QWidget *Owner()
+{
+    return QApplication::activeWindow();
+}
+}  // namespace
+
+Answer WidgetMessages::Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)
+{
+    QMessageBox box(Owner());
+    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Icon::Information: box.setIcon(QMessageBox::Information); break;
+    case Icon::Question: box.setIcon(QMessageBox::Question); break;
+    case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    if (buttons == Buttons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
+
+void WidgetMessages::Show_Notice(const Notice &notice)
+{
+    if (!m_notice)
+        m_notice = new frmMsgBox(Owner());
+    m_notice->setAttribute(Qt::WA_DeleteOnClose);
+    m_notice->Prepare(notice);
+    m_notice->show();
+    m_notice->raise();
+    QCoreApplication::processEvents();
+}
+
+void WidgetMessages::Set_Notice_Text(const QString &text)
+{
+    if (m_notice)
+        m_notice->Set_Text(text);
+}
+
+void WidgetMessages::Set_Notice_Title(const QString &title)
+{
+    if (m_notice)
+        m_notice->setWindowTitle(title);
+}
+
+bool WidgetMessages::Notice_Visible() const
+{
+    return m_notice && m_notice->isVisible();
+}
+
+void WidgetMessages::Close_Notice()
+{
+    if (m_notice)
+        m_notice->close();
+}
+
+void WidgetMessages::Show_Message(const Notice &message)
+{
+    frmMsgBox box(Owner());
+    Notice full = message;
+    full.heightTwips = 3195;  // tall enough to show the OK button
+    box.Prepare(full);
+    box.exec();
+}
+
+MultimediaSound::MultimediaSound() : m_click(std::make_unique<QSoundEffect>())
+{
+    m_click->setSource(QUrl(QStringLiteral("qrc:/sounds/click.wav")));
+}
+
+MultimediaSound::~MultimediaSound() = default;
+
+void MultimediaSound::Play_Resource_Sound(const QString &name)
+{
+    if (name.compare(QLatin1String("click"), Qt::CaseInsensitive) != 0)
+        return;
+    // A new click cuts the one still playing.
+    m_click->stop();
+    m_click->play();
+}
+
+qint64 Wave_Duration_Ms(const QByteArray &bytes)
+{
+    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
+        return -1;
+    qint64 byteRate = 0;
+    qint64 dataSize = -1;
+    qsizetype pos = 12;
+    while (pos + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(pos, 4);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + pos + 4);
+        if (id == "fmt " && pos + 16 <= bytes.size())
+            byteRate = qFromLittleEndian<quint32>(bytes.constData() + pos + 16);
+        if (id == "data") {
+            dataSize = qMin<qint64>(size, bytes.size() - pos - 8);
+            break;
+        }
+        pos += 8 + qint64(size) + (size & 1);
+    }
+    if (byteRate <= 0 || dataSize < 0)
+        return -1;
+    return dataSize * 1000 / byteRate;
+}
+
+void MultimediaSound::Play_Sound_File(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const qint64 duration = Wave_Duration_Ms(file.readAll());
+    file.close();
+    if (duration < 0 || QMediaDevices::defaultAudioOutput().isNull())
+        return;
+    QMediaPlayer player;
+    QAudioOutput output;
+    player.setAudioOutput(&output);
+    QEventLoop loop;
+    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            loop.quit();
+    });
+    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
+    // However the backend behaves, the wait ends a little after the sound.
+    QTimer::singleShot(duration + 1500, &loop, &QEventLoop::quit);
+    player.setSource(QUrl::fromLocalFile(path));
+    player.play();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    player.stop();
+}
+
+QSize DesktopScreen::Screen_Size()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+WidgetPlatform::WidgetPlatform() : m_previous(platform())
+{
+    Platform &current = platform();
+    current.messages = &m_messages;
+    current.sound = &m_sound;
+    current.screen = &m_screen;
+}
+
+WidgetPlatform::~WidgetPlatform()
+{
+    platform() = m_previous;
+}
+
+}  // namespace lumi::ui

@@ -1,0 +1,64 @@
+#pragma once
+// The real seams of the centre: message boxes and the message window, sound
+// through Qt Multimedia, and the screen.
+
+#include "Platform.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class QSoundEffect;
+
+namespace lumi::ui {
+
+class frmMsgBox;
+
+class WidgetMessages final : public MessageSeam {
+public:
+    Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon) override;
+    void Show_Notice(const Notice &notice) override;
+    void Set_Notice_Text(const QString &text) override;
+    void Set_Notice_Title(const QString &title) override;
+    bool Notice_Visible() const override;
+    void Close_Notice() override;
+    void Show_Message(const Notice &message) override;
+
+private:
+    QPointer<frmMsgBox> m_notice;
+};
+
+class MultimediaSound final : public SoundSeam {
+public:
+    MultimediaSound();
+    ~MultimediaSound() override;
+    void Play_Resource_Sound(const QString &name) override;
+    void Play_Sound_File(const QString &path) override;
+
+private:
+    std::unique_ptr<QSoundEffect> m_click;
+};
+
+class DesktopScreen final : public ScreenSeam {
+public:
+    QSize Screen_Size() override;
+};
+
+// How long a wave file plays, from its header; -1 when it is no readable wave.
+qint64 Wave_Duration_Ms(const QByteArray &bytes);
+
+// Installs the real seams; keeps them alive while it lives.
+class WidgetPlatform {
+public:
+    WidgetPlatform();
+    ~WidgetPlatform();
+
+private:
+    WidgetMessages m_messages;
+    MultimediaSound m_sound;
+    DesktopScreen m_screen;
+    Platform m_previous;
+};
+
+}  // namespace lumi::ui

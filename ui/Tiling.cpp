@@ -1,0 +1,75 @@
+#include "Tiling.h"
+
+#include "Twips.h"
+
+#include <QCache>
+#include <QPixmap>
+#include <QSvgRenderer>
+
+namespace lumi::ui {
+
+QFont Named_Font(const QString &family, double points, bool bold)
+{
+    QFont font(family);
+    // Where the named family is missing, prefer our own friendly sans faces
+    // over whatever the system would pick.
+    font.setFamilies({family, QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+
+QColor Bgr(unsigned value)
+{
+    return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+int Tile_Step_Twips(int pixels)
+{
+    // Size in hundredths of a millimetre at 96 pixels per inch, halved.
+    const int himetric = (pixels * 2540 + 48) / 96;
+    return himetric / 2;
+}
+
+bool TileBackground(QPainter &painter, const QSize &area, const QString &picture, QString *error)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    static QCache<QString, QPixmap> cache(16);
+    const QString key = picture + QLatin1Char('@') + QString::number(ratio);
+    QPixmap *tile = cache.object(key);
+    if (!tile) {
+        QSvgRenderer renderer(picture);
+        if (!renderer.isValid()) {
+            if (error)
+                *error = QStringLiteral("Cannot load the picture %1").arg(picture);
+            return false;
+        }
+        const QSize size = renderer.defaultSize();
+        auto *pixmap = new QPixmap(size * ratio);
+        pixmap->fill(Qt::transparent);
+        {
+            QPainter p(pixmap);
+            renderer.render(&p);
+        }
+        pixmap->setDevicePixelRatio(ratio);
+        cache.insert(key, pixmap);
+        tile = pixmap;
+    }
+    const QSize size = tile->deviceIndependentSize().toSize();
+    const int stepX = Tile_Step_Twips(size.width());
+    const int stepY = Tile_Step_Twips(size.height());
+    if (stepX <= 0 || stepY <= 0) {
+        if (error)
+            *error = QStringLiteral("The picture %1 is empty").arg(picture);
+        return false;
+    }
+    const int widthTwips = area.width() * 15;
+    const int heightTwips = area.height() * 15;
+    for (int y = 0; y < heightTwips; y += stepY) {
+        for (int x = 0; x < widthTwips; x += stepX)
+            painter.drawPixmap(QPointF(x / 15.0, y / 15.0), *tile);
+    }
+    return true;
+}
+
+}  // namespace lumi::ui

@@ -1,0 +1,45 @@
+#include "Widgets.h"
+
+#include "Platform.h"
+#include "Twips.h"
+
+#include <QEvent>
+
+namespace lumi::ui {
+
+QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
+                                 int width, int height)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    Place(button, left, top, width, height);
+    button->setFont(Named_Font(QStringLiteral("Arial"), 8.25, true));
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { border-image: url(:/buttons/button.svg) 6 6 6 6 stretch; border-width: 3px 5px; padding: 0px;"
+        " color: black; background: white; }"
+        "QPushButton:hover { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
+        "QPushButton:pressed { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
+        "QPushButton:disabled { border-image: url(:/buttons/button_disabled.svg) 6 6 6 6 stretch; color: #7a7a7a; }"));
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+namespace {
+class ClickFilter final : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+            Play_Resource_Sound(QStringLiteral("click"));
+        return false;
+    }
+};
+}  // namespace
+
+void Click_On_Press_And_Release(QPushButton *button)
+{
+    button->installEventFilter(new ClickFilter(button));
+}
+
+}  // namespace lumi::ui

@@ -1,0 +1,225 @@
+#include "frmMain.h"
+
+#include "Captions.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
+#include "frmSplash.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTreeWidget>
+
+namespace lumi::ui {
+
+namespace {
+QPixmap Render(const QString &picture, const QSize &size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(picture);
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+QLabel *Step_Label(QWidget *parent, const QString &name, int l, int t, int w, int h)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    Place(label, l, t, w, h);
+    label->setFont(Named_Font(QStringLiteral("Comic Sans MS"), 9.75, true));
+    label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(Bgr(0x00FF8080).name()));
+    label->setWordWrap(true);
+    return label;
+}
+}  // namespace
+
+frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setFixedSize(800, 574);
+    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setFont(Named_Font(QStringLiteral("Arial"), 8.25));
+    setMouseTracking(true);
+
+    btnAdmin = Make_Picture_Button(this, QStringLiteral("btnAdmin"), QStringLiteral("Admin"), 0, 0, 1935, 300);
+    btnCreateVirtualSubjects =
+        Make_Picture_Button(this, QStringLiteral("btnCreateVirtualSubjects"), QString(), 1920, 0, 2530, 300);
+    btnOpenSubjectsFolder =
+        Make_Picture_Button(this, QStringLiteral("btnOpenSubjectsFolder"), QString(), 4440, 0, 2415, 300);
+    btnChangeUser = Make_Picture_Button(this, QStringLiteral("btnChangeUser"), QString(), 6840, 0, 2530, 300);
+    // Only the administrator may open the results; the editor and the
+    // change of user come with their windows.
+    btnAdmin->setEnabled(false);
+    btnCreateVirtualSubjects->setEnabled(false);
+    btnChangeUser->setEnabled(false);
+    Click_On_Press_And_Release(btnAdmin);
+    Click_On_Press_And_Release(btnChangeUser);
+    connect(btnOpenSubjectsFolder, &QPushButton::clicked, this, &frmMain::Open_Subjects_Folder);
+
+    ImgLogo = new QLabel(this);
+    ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
+    Place(ImgLogo, 360, 600, 3750, 1200);
+
+    Picture1 = new QLabel(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Place(Picture1, 6000, 450, 5640, 1530);
+    Picture1->setPixmap(Render(QStringLiteral(":/ticker_frame.svg"), Picture1->size(), devicePixelRatioF()));
+    PicMsg = new QFrame(Picture1);
+    PicMsg->setObjectName(QStringLiteral("PicMsg"));
+    Place(PicMsg, 240, 240, 5175, 1170);
+    PicMsg->setStyleSheet(QStringLiteral("QFrame#PicMsg { background: white; }"));
+    PicMsg->setProperty("tag", QStringLiteral("GOUP"));
+    lblMsg = new QLabel(PicMsg);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    Place(lblMsg, 120, 50, 5055 - 240, 1020);
+    lblMsg->setAlignment(Qt::AlignCenter);
+    lblMsg->setWordWrap(true);
+    lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
+    lblMsg->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(Bgr(0x00FF0000).name()));
+
+    Picture4 = new QLabel(this);
+    Picture4->setObjectName(QStringLiteral("Picture4"));
+    Place(Picture4, 360, 2150, 11300, 6165);
+    Picture4->setPixmap(Render(QStringLiteral(":/panel.svg"), Picture4->size(), devicePixelRatioF()));
+    lblSelectSubject = Step_Label(Picture4, QStringLiteral("lblSelectSubject"), 360, 240, 5175, 495);
+    TreeFolders = new QTreeWidget(Picture4);
+    TreeFolders->setObjectName(QStringLiteral("TreeFolders"));
+    Place(TreeFolders, 360, 960, 5205, 5055);
+    TreeFolders->setHeaderHidden(true);
+    lblSelectActivity = Step_Label(Picture4, QStringLiteral("lblSelectActivity"), 5880, 240, 5055, 615);
+    PicActsHolder = new QFrame(Picture4);
+    PicActsHolder->setObjectName(QStringLiteral("PicActsHolder"));
+    Place(PicActsHolder, 5880, 840, 5235, 5175);
+    PicActsHolder->setStyleSheet(QStringLiteral("QFrame#PicActsHolder { background: white; }"));
+
+    mnuOption = new QMenu(this);
+    mnuOption->setObjectName(QStringLiteral("mnuOption"));
+    mnuListenToPhrase = mnuOption->addAction(QString());
+    mnuListenToPhrase->setObjectName(QStringLiteral("mnuListenToPhrase"));
+    mnuOption->addSeparator();
+    mnuEdit = mnuOption->addAction(QString());
+    mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    mnuOption->setEnabled(false);
+}
+
+frmMain::~frmMain()
+{
+    delete splash;
+}
+
+bool frmMain::Load()
+{
+    return Run_Startup(*this, Built_Program_Code());
+}
+
+void frmMain::Unload()
+{
+    m_unloading = true;
+    End_Program(0);
+}
+
+bool frmMain::Splash_Visible() const
+{
+    return splash && splash->isVisible();
+}
+
+void frmMain::Add_Status_Line(const QString &line)
+{
+    // Lines still go to the log after an early close; they are just not seen.
+    if (splash)
+        splash->Add_Status_Line(line);
+}
+
+void frmMain::Show_Splash()
+{
+    splash = new frmSplash;
+    connect(splash, &frmSplash::tilingFailed, this, [](const QString &error) {
+        Show_Error_Box(QStringLiteral("TileBackground"), error, QString());
+        End_Program(1);
+    });
+    splash->Load();
+    splash->show();
+    splash->raise();
+    QCoreApplication::processEvents();
+}
+
+void frmMain::Get_Settings()
+{
+    const Globals &g = G();
+    platform().clock->Randomize();
+    const QString installed = g.DataDir + Caption(10);
+    if (!QDir(installed).exists() && !QDir().mkpath(installed)) {
+        Show_Error_Box(QStringLiteral("Get_Settings"), QStringLiteral("Cannot create the folder %1").arg(installed));
+        return;
+    }
+    lblSelectSubject->setText(QStringLiteral("1. ") + Caption(14));
+    lblSelectActivity->setText(QStringLiteral("2. ") + Caption(15));
+    setWindowTitle(g.ProductTitle);
+    btnChangeUser->setText(Caption(99));
+    btnCreateVirtualSubjects->setText(Caption(65));
+    if (splash)
+        splash->Set_Status_Text(Caption(12) + QStringLiteral(".  ") + Caption(13));
+    btnOpenSubjectsFolder->setText(Caption(142));
+    PendingMessage = Caption(63);
+    ImgLogo->setPixmap(Logo_Pixmap(g.LogoPicture, ImgLogo->size(), devicePixelRatioF()));
+}
+
+void frmMain::Load_Login() {}
+void frmMain::Build_Subject_Tree() {}
+void frmMain::Get_Menu_Links() {}
+void frmMain::Get_System_Messages() {}
+void frmMain::Get_Tips() {}
+void frmMain::Get_Activities() {}
+
+void frmMain::Close_Splash()
+{
+    if (splash)
+        splash->close();
+}
+
+void frmMain::Show_Login() {}
+
+void frmMain::After_Show()
+{
+    raise();
+    activateWindow();
+}
+
+void frmMain::Open_Subjects_Folder()
+{
+    platform().web->Open_Folder(G().InstalledSubjectsDir);
+}
+
+void frmMain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Bgr(0x00C00000));
+    QString error;
+    if (!TileBackground(painter, size(), QStringLiteral(":/backgrounds/main.svg"), &error) && !m_tilingReported) {
+        m_tilingReported = true;
+        Show_Error_Box(QStringLiteral("TileBackground"), error);
+    }
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    if (!m_unloading)
+        Unload();
+}
+
+}  // namespace lumi::ui

@@ -1,0 +1,82 @@
+#pragma once
+// The main window: command buttons, logo, message box, and the panel with the
+// two steps of a study run (subject tree and activity buttons).
+
+#include "Startup.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QLabel;
+class QMenu;
+class QAction;
+class QPushButton;
+class QTreeWidget;
+class QFrame;
+
+namespace lumi::ui {
+
+class frmSplash;
+
+class frmMain : public QWidget, public StartupWindows {
+    Q_OBJECT
+public:
+    explicit frmMain(QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Runs the start-up sequence; false when the program is to close before
+    // the window is shown.
+    bool Load();
+    // Ends the program in the orderly way (clean-up, then end).
+    void Unload();
+
+    // Status log of the splash while it is visible.
+    bool Splash_Visible() const;
+    void Add_Status_Line(const QString &line);
+
+    // Start-up steps that belong to windows.
+    void Show_Splash() override;
+    void Get_Settings() override;
+    void Load_Login() override;
+    void Build_Subject_Tree() override;
+    void Get_Menu_Links() override;
+    void Get_System_Messages() override;
+    void Get_Tips() override;
+    void Get_Activities() override;
+    void Close_Splash() override;
+    void Show_Login() override;
+
+    // Shows the login window on top once the main window is up.
+    void After_Show();
+
+    QPushButton *btnAdmin = nullptr;
+    QPushButton *btnCreateVirtualSubjects = nullptr;
+    QPushButton *btnOpenSubjectsFolder = nullptr;
+    QPushButton *btnChangeUser = nullptr;
+    QLabel *ImgLogo = nullptr;
+    QLabel *Picture1 = nullptr;
+    QFrame *PicMsg = nullptr;
+    QLabel *lblMsg = nullptr;
+    QLabel *Picture4 = nullptr;
+    QLabel *lblSelectSubject = nullptr;
+    QTreeWidget *TreeFolders = nullptr;
+    QLabel *lblSelectActivity = nullptr;
+    QFrame *PicActsHolder = nullptr;
+    QMenu *mnuOption = nullptr;
+    QAction *mnuListenToPhrase = nullptr;
+    QAction *mnuEdit = nullptr;
+
+    QPointer<frmSplash> splash;
+    QString PendingMessage;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void Open_Subjects_Folder();
+    bool m_tilingReported = false;
+    bool m_unloading = false;
+};
+
+}  // namespace lumi::ui

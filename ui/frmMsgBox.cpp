@@ -1,0 +1,56 @@
+#include "frmMsgBox.h"
+
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace lumi::ui {
+
+frmMsgBox::frmMsgBox(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmMsgBox"));
+    setWindowTitle(QString());
+    setFixedSize(Twips(5790), Twips(3195));
+    lblMsg = new QLabel(this);
+    lblMsg->setObjectName(QStringLiteral("lblMsg"));
+    Place(lblMsg, 360, 240, 5055, 2355);
+    lblMsg->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblMsg->setWordWrap(true);
+    lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
+    lblMsg->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), 1920, 2640, 1890, 320);
+    btnOK->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void frmMsgBox::Prepare(const Notice &notice)
+{
+    setWindowTitle(notice.title);
+    QFont font = lblMsg->font();
+    font.setPointSizeF(notice.fontSize);
+    lblMsg->setFont(font);
+    lblMsg->setText(notice.text);
+    setFixedSize(Twips(5790), Twips(notice.heightTwips));
+    if (parentWidget()) {
+        const QRect owner = parentWidget()->window()->frameGeometry();
+        move(owner.center() - rect().center());
+    }
+}
+
+void frmMsgBox::Set_Text(const QString &text)
+{
+    lblMsg->setText(text);
+}
+
+void frmMsgBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Bgr(0x00800000));
+    TileBackground(painter, size(), QStringLiteral(":/backgrounds/msgbox.svg"));
+}
+
+}  // namespace lumi::ui

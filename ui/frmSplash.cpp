@@ -1,0 +1,124 @@
+#include "frmSplash.h"
+
+#include "Captions.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Startup.h"
+#include "Tiling.h"
+#include "Twips.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QSvgRenderer>
+
+namespace lumi::ui {
+
+QPixmap Logo_Pixmap(int logoNumber, const QSize &size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(QStringLiteral(":/logos/logo%1.svg").arg(logoNumber));
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
+namespace {
+QLabel *Make_Label(QWidget *parent, const QString &name, int l, int t, int w, int h, const QColor &colour,
+                   const QFont &font, Qt::Alignment alignment)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    Place(label, l, t, w, h);
+    label->setFont(font);
+    label->setAlignment(alignment);
+    label->setWordWrap(true);
+    label->setStyleSheet(QStringLiteral("background: transparent; color: %1;").arg(colour.name()));
+    return label;
+}
+}  // namespace
+
+frmSplash::frmSplash(QWidget *parent)
+    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
+{
+    setObjectName(QStringLiteral("frmSplash"));
+    setFixedSize(Twips(4725), Twips(4050));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    imgLogo = new QLabel(this);
+    imgLogo->setObjectName(QStringLiteral("imgLogo"));
+    Place(imgLogo, 480, 360, 3750, 1200);
+    lblVersion = Make_Label(this, QStringLiteral("lblVersion"), 2160, 1350, 1845, 450, Bgr(0x00E0E0E0),
+                            Named_Font(QStringLiteral("Arial"), 8.25), Qt::AlignRight | Qt::AlignBottom);
+    // The shadow lies under the slogan, 15 twips lower and to the right.
+    lblCatchyWord[0] = Make_Label(this, QStringLiteral("lblCatchyWord0"), 375, 1650, 3885, 1200, Bgr(0x00404040),
+                                  Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
+    lblCatchyWord[1] = Make_Label(this, QStringLiteral("lblCatchyWord1"), 360, 1635, 3885, 1080, Qt::white,
+                                  Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
+    lblLoading = Make_Label(this, QStringLiteral("lblLoading"), 480, 2520, 3765, 225, Qt::white,
+                            Named_Font(QStringLiteral("Arial"), 8.25, true), Qt::AlignLeft | Qt::AlignVCenter);
+    txtStatus = new QPlainTextEdit(this);
+    txtStatus->setObjectName(QStringLiteral("txtStatus"));
+    Place(txtStatus, 420, 2760, 3840, 870);
+    txtStatus->setReadOnly(true);
+    txtStatus->setFocusPolicy(Qt::NoFocus);
+    txtStatus->setTextInteractionFlags(Qt::NoTextInteraction);
+    txtStatus->setFont(Named_Font(QStringLiteral("Arial"), 9, true));
+    txtStatus->setStyleSheet(QStringLiteral("QPlainTextEdit { background: black; color: white; border: 1px solid #404040; }"));
+    txtStatus->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lblCopyRight = Make_Label(this, QStringLiteral("lblCopyRight"), 0, 3720, 4695, 210, Qt::white,
+                              Named_Font(QStringLiteral("Arial"), 9), Qt::AlignHCenter | Qt::AlignVCenter);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void frmSplash::Load()
+{
+    lblVersion->setText(Version_Text());
+    lblCopyRight->setText(Legal_Notice());
+    imgLogo->setPixmap(Logo_Pixmap(G().LogoPicture, imgLogo->size(), devicePixelRatioF()));
+    const QString slogan = Splash_Slogan();
+    lblCatchyWord[0]->setText(slogan);
+    lblCatchyWord[1]->setText(slogan);
+    lblLoading->setText(Caption(53));
+}
+
+void frmSplash::Set_Status_Text(const QString &text)
+{
+    txtStatus->setPlainText(text);
+}
+
+void frmSplash::Add_Status_Line(const QString &line)
+{
+    const QString previous = txtStatus->toPlainText();
+    txtStatus->setPlainText(previous.isEmpty() ? line : line + QLatin1Char('\n') + previous);
+    QCoreApplication::processEvents();
+}
+
+QString frmSplash::Status_Text() const
+{
+    return txtStatus->toPlainText();
+}
+
+void frmSplash::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Bgr(0x00C00000));
+    QString error;
+    if (!TileBackground(painter, size(), QStringLiteral(":/backgrounds/splash.svg"), &error) && !m_tilingReported) {
+        m_tilingReported = true;
+        emit tilingFailed(error);
+    }
+}
+
+void frmSplash::keyPressEvent(QKeyEvent *)
+{
+    // Any key closes the splash at once; the start-up goes on.
+    close();
+}
+
+}  // namespace lumi::ui

@@ -1,0 +1,44 @@
+#pragma once
+// The splash window of the start-up with its status log (newest line on top).
+
+#include <QWidget>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace lumi::ui {
+
+class frmSplash : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmSplash(QWidget *parent = nullptr);
+    // Fills the logo, version, slogan, legal notice and loading label.
+    void Load();
+    // Replaces the whole status text.
+    void Set_Status_Text(const QString &text);
+    // Puts a line at the top of the status log and lets it paint at once.
+    void Add_Status_Line(const QString &line);
+    QString Status_Text() const;
+
+    QLabel *imgLogo = nullptr;
+    QLabel *lblVersion = nullptr;
+    QLabel *lblCatchyWord[2] = {nullptr, nullptr};
+    QLabel *lblLoading = nullptr;
+    QPlainTextEdit *txtStatus = nullptr;
+    QLabel *lblCopyRight = nullptr;
+
+signals:
+    void tilingFailed(const QString &error);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_tilingReported = false;
+};
+
+// The edition's logo as a pixmap of the given size in logical pixels.
+QPixmap Logo_Pixmap(int logoNumber, const QSize &size, qreal ratio);
+
+}  // namespace lumi::ui

@@ -1,0 +1,90 @@
+// Renders each window of the centre into PNG files, headless, for review and
+// for the README: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER.
+
+#include "Captions.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Settings.h"
+#include "frmMain.h"
+#include "frmMsgBox.h"
+#include "frmSplash.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+void Copy_Tree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(it.filePath(), target);
+    }
+}
+
+bool Save(QWidget *window, const QString &folder, const QString &name)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    const bool saved = window->grab().save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return saved;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER\n");
+        return 2;
+    }
+    Q_INIT_RESOURCE(lumivera_artwork);
+    Q_INIT_RESOURCE(lumivera_sounds);
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(output);
+    // Work on a copy of the program folder, so no store is left in the stage.
+    QTemporaryDir program;
+    Copy_Tree(QString::fromLocal8Bit(argv[2]), program.path());
+    lumi::Set_Program_Folder(program.path());
+    lumi::Select_Edition(lumi::Built_Program_Code());
+    lumi::Load_Store_Passwords(lumi::G().ProgramCode);
+    lumi::Load_Captions_Or_End();
+    lumi::Set_Paths();
+
+    bool ok = true;
+    lumi::ui::frmSplash splash;
+    splash.Load();
+    splash.Set_Status_Text(lumi::Caption(12) + QStringLiteral(".  ") + lumi::Caption(13));
+    splash.Add_Status_Line(lumi::Caption(23) + QStringLiteral(" Greetings"));
+    splash.Add_Status_Line(lumi::Caption(8));
+    ok &= Save(&splash, output, QStringLiteral("splash"));
+
+    lumi::ui::frmMain main;
+    main.Get_Settings();
+    main.lblMsg->setText(lumi::Caption(63));
+    ok &= Save(&main, output, QStringLiteral("main"));
+
+    lumi::ui::frmMsgBox notice;
+    notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});
+    ok &= Save(&notice, output, QStringLiteral("msgbox-notice"));
+    lumi::ui::frmMsgBox message;
+    message.Prepare({lumi::G().ProductTitle, lumi::Caption(43), 3195, 10});
+    ok &= Save(&message, output, QStringLiteral("msgbox-message"));
+    return ok ? 0 : 1;
+}
