@@ -1,0 +1,185 @@
+#include "SubjectCheck.h"
+
+#include "Captions.h"
+#include "Globals.h"
+#include "Store.h"
+#include "SubjectFile.h"
+#include "VirtualFile.h"
+#include "Wave.h"
+#include "Web.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <exception>
+
+namespace lumi {
+namespace {
+
+QString Error_Text(const std::exception &error)
+{
+    if (const auto *storeError = dynamic_cast<const store::StoreError *>(&error))
+        return storeError->message();
+    const QString text = QString::fromLocal8Bit(error.what());
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+
+void Check_Texts(const QString &what, const QStringList &names, const QStringList &texts, QStringList *problems)
+{
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (texts[i].contains(QLatin1Char('*')))
+            problems->append(QStringLiteral("%1: the %2 contains \"*\", which tags use to separate fields")
+                                 .arg(what, names[i]));
+    }
+}
+
+}  // namespace
+
+QString Check_Subject(const QString &fileName)
+{
+    // Names come from folder listings and from virtual files; one that leads
+    // out of the subjects folder is not a subject of this installation.
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
+        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+        return QStringLiteral("Not the name of a file in the subjects folder: \"%1\"").arg(fileName);
+    return Check_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode);
+}
+
+QString Check_Subject_File(const QString &path, const QString &programCode)
+{
+    try {
+        const std::optional<QString> code = Read_Program_Code(path);
+        if (code && *code != programCode)
+            return QLatin1String(WrongLanguage) + QLatin1Char('*') + *code;
+        return QLatin1String(SubjectValid);
+    } catch (const std::exception &error) {
+        return Error_Text(error);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
+SubjectProblemMessage Subject_Problem_Message(const QString &fileName, const QString &result)
+{
+    SubjectProblemMessage message;
+    message.title = Caption(103);
+    if (result.section(QLatin1Char('*'), 0, 0) == QLatin1String(WrongLanguage)) {
+        message.text = fileName + Caption(5) + QLatin1Char(' ') + G().ProductTitle;
+        message.buttons = Buttons::Ok;
+        message.icon = Icon::Exclamation;
+    } else {
+        message.text = result + QStringLiteral("\n\n") + fileName + Caption(6) + QStringLiteral("\n\n") + Caption(135);
+        message.buttons = Buttons::YesNo;
+        message.icon = Icon::None;
+        message.offersSubjectsPage = true;
+    }
+    return message;
+}
+
+void Report_Subject_Problem(const QString &fileName, const QString &result)
+{
+    const SubjectProblemMessage message = Subject_Problem_Message(fileName, result);
+    const Answer answer = Message_Box(message.text, message.title, message.buttons, message.icon);
+    if (message.offersSubjectsPage && answer == Answer::Yes)
+        Open_Web_Page(QStringLiteral("subjects.htm"));
+}
+
+QStringList Subject_Problems(const QString &path, const QString &programCode)
+{
+    QStringList problems;
+    const QString result = Check_Subject_File(path, programCode);
+    if (result.startsWith(QLatin1String(WrongLanguage) + QLatin1Char('*'))) {
+        problems.append(QStringLiteral("belongs to the edition \"%1\", not \"%2\"")
+                            .arg(result.section(QLatin1Char('*'), 1), programCode));
+    } else if (result != QLatin1String(SubjectValid)) {
+        problems.append(QStringLiteral("cannot be read: %1").arg(result));
+        return problems;
+    }
+
+    QList<Phrase> phrases;
+    try {
+        phrases = Read_Phrases(path, WithSound::Yes);
+    } catch (const std::exception &error) {
+        problems.append(QStringLiteral("its phrases cannot be read: %1").arg(Error_Text(error)));
+        return problems;
+    }
+
+    if (phrases.isEmpty())
+        problems.append(QStringLiteral("holds no phrases"));
+    if (phrases.size() > MaxSubjectPhrases)
+        problems.append(QStringLiteral("holds %1 phrases; a subject holds at most %2")
+                            .arg(phrases.size())
+                            .arg(MaxSubjectPhrases));
+    QList<qint64> numbers;
+    for (const Phrase &phrase : phrases)
+        numbers.append(phrase.number);
+    QList<qint64> sorted = numbers;
+    std::sort(sorted.begin(), sorted.end());
+    bool numbered = true;
+    for (qsizetype i = 0; i < sorted.size(); ++i)
+        numbered = numbered && sorted[i] == i + 1;
+    if (!numbered) {
+        QStringList shown;
+        for (qint64 n : numbers)
+            shown.append(QString::number(n));
+        problems.append(QStringLiteral("its phrases are numbered %1; they must run 1 to %2 without gaps")
+                            .arg(shown.join(QStringLiteral(", ")))
+                            .arg(phrases.size()));
+    }
+
+    for (const Phrase &phrase : phrases) {
+        const QString what = QStringLiteral("phrase %1").arg(phrase.number);
+        if (phrase.phrase.trimmed().isEmpty())
+            problems.append(QStringLiteral("%1: the phrase is empty").arg(what));
+        if (phrase.translation.trimmed().isEmpty())
+            problems.append(QStringLiteral("%1: the translation is empty").arg(what));
+        Check_Texts(what, {QStringLiteral("phrase"), QStringLiteral("translation"), QStringLiteral("second translation")},
+                    {phrase.phrase, phrase.translation, phrase.translation2}, &problems);
+        if (phrase.sound.isEmpty()) {
+            problems.append(QStringLiteral("%1: has no sound").arg(what));
+        } else {
+            const QString wave = Check_Wave(phrase.sound);
+            if (!wave.isEmpty())
+                problems.append(QStringLiteral("%1: the sound is not a readable wave file: %2").arg(what, wave));
+        }
+    }
+    return problems;
+}
+
+QStringList Virtual_File_Problems(const QString &path)
+{
+    QStringList problems;
+    QList<VirtualSubject> subjects;
+    QList<VirtualPhrase> copies;
+    try {
+        subjects = Read_Virtual_Subjects(path);
+        copies = Read_All_Virtual_Phrases(path);
+    } catch (const std::exception &error) {
+        problems.append(QStringLiteral("cannot be read: %1").arg(Error_Text(error)));
+        return problems;
+    }
+    QSet<qint64> keys;
+    for (const VirtualSubject &subject : subjects) {
+        keys.insert(subject.nParent);
+        qsizetype count = 0;
+        for (const VirtualPhrase &copy : copies)
+            count += copy.parent == subject.nParent ? 1 : 0;
+        if (count > MaxSubjectPhrases)
+            problems.append(QStringLiteral("subject \"%1\" holds %2 phrases; a subject holds at most %3")
+                                .arg(subject.name)
+                                .arg(count)
+                                .arg(MaxSubjectPhrases));
+    }
+    for (const VirtualPhrase &copy : copies) {
+        const QString what = QStringLiteral("phrase copy %1").arg(copy.key);
+        if (!keys.contains(copy.parent))
+            problems.append(QStringLiteral("%1: belongs to no subject (%2)").arg(what).arg(copy.parent));
+        if (copy.fileName.isEmpty() || copy.fileName.contains(QLatin1Char('/')) || copy.fileName.contains(QLatin1Char('\\')))
+            problems.append(QStringLiteral("%1: names no installed subject file (\"%2\")").arg(what, copy.fileName));
+        Check_Texts(what, {QStringLiteral("phrase"), QStringLiteral("translation"), QStringLiteral("second translation")},
+                    {copy.phrase, copy.translation, copy.translation2}, &problems);
+    }
+    return problems;
+}
+
+}  // namespace lumi

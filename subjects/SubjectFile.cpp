@@ -1,0 +1,132 @@
+#include "SubjectFile.h"
+
+#include "Connections.h"
+#include "Store.h"
+
+#include <QFile>
+
+namespace lumi {
+
+using store::Connection;
+using store::OpenMode;
+using store::Statement;
+using store::Subject_Connection_String;
+
+namespace {
+
+Phrase Read_Row(const Statement &row, WithSound sound)
+{
+    Phrase phrase;
+    phrase.number = row.integer(QStringLiteral("pkPhraseNo"));
+    phrase.phrase = row.text(QStringLiteral("tPhrase"));
+    phrase.translation = row.text(QStringLiteral("tTranslation"));
+    phrase.translation2 = row.text(QStringLiteral("tTranslation2"));
+    if (sound == WithSound::Yes) {
+        phrase.sound = row.blob(QStringLiteral("bsound"));
+        if (phrase.sound.isEmpty())
+            phrase.sound = QByteArray();
+    }
+    return phrase;
+}
+
+std::optional<Phrase> Read_One(const QString &path, const QString &sql, qint64 number)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    Statement query = db.prepare(sql);
+    query.bind(1, number);
+    if (!query.next())
+        return std::nullopt;
+    return Read_Row(query, WithSound::Yes);
+}
+
+}  // namespace
+
+QList<Phrase> Read_Phrases(const QString &path, WithSound sound)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblPhrases"));
+    QList<Phrase> phrases;
+    while (query.next())
+        phrases.append(Read_Row(query, sound));
+    return phrases;
+}
+
+int Phrase_Count(const QString &path)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblPhrases"));
+    int count = 0;
+    while (query.next())
+        ++count;
+    return count;
+}
+
+std::optional<Phrase> Read_Phrase(const QString &path, qint64 number)
+{
+    return Read_One(path, QStringLiteral("SELECT * FROM tblPhrases where pkPhraseNo = ?"), number);
+}
+
+std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number)
+{
+    return Read_One(path, QStringLiteral("SELECT * FROM tblPhrases WHERE pkPhraseNO = ?"), number);
+}
+
+std::optional<QString> Read_Program_Code(const QString &path)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblProperties"));
+    query.next();
+    // Reading without a row raises the store's "No current record.".
+    const int column = query.requireColumn(QStringLiteral("tProgramCode"));
+    if (query.isNull(column))
+        return std::nullopt;
+    return query.text(column);
+}
+
+bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phrase, const QString &translation,
+                        const QString &translation2)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadWrite);
+    Statement update = db.prepare(
+        QStringLiteral("UPDATE tblPhrases SET tPhrase = ?, tTranslation = ?, tTranslation2 = ? where pkPhraseNo = ?"));
+    update.bind(1, phrase).bind(2, translation).bind(3, translation2).bind(4, number);
+    update.run();
+    return db.changes() > 0;
+}
+
+void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases)
+{
+    const QString part = path + QStringLiteral(".part");
+    QFile::remove(part);
+    try {
+        Connection db(Subject_Connection_String(part), OpenMode::Create);
+        db.execute(QStringLiteral("CREATE TABLE tblPhrases (pkPhraseNo INTEGER PRIMARY KEY, tPhrase TEXT, "
+                                  "tTranslation TEXT, tTranslation2 TEXT, bsound BLOB)"));
+        db.execute(QStringLiteral("CREATE TABLE tblProperties (tProgramCode TEXT)"));
+        store::In_Transaction(db, [&] {
+            Statement insert = db.prepare(QStringLiteral("INSERT INTO tblPhrases (pkPhraseNo, tPhrase, tTranslation, "
+                                                         "tTranslation2, bsound) VALUES (?, ?, ?, ?, ?)"));
+            for (const Phrase &phrase : phrases) {
+                insert.reset();
+                insert.bind(1, phrase.number)
+                    .bind(2, phrase.phrase)
+                    .bind(3, phrase.translation)
+                    .bind(4, phrase.translation2)
+                    .bind(5, phrase.sound);
+                insert.run();
+            }
+            Statement code = db.prepare(QStringLiteral("INSERT INTO tblProperties (tProgramCode) VALUES (?)"));
+            code.bind(1, programCode).run();
+        });
+    } catch (...) {
+        QFile::remove(part);
+        throw;
+    }
+    QFile::remove(path);
+    if (!QFile::rename(part, path)) {
+        QFile::remove(part);
+        throw store::StoreError(QStringLiteral("Cannot write the file %1").arg(path), path);
+    }
+}
+
+}  // namespace lumi

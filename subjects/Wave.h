@@ -1,0 +1,31 @@
+#pragma once
+// Checks that bytes form a complete, playable PCM wave (RIFF) sound, as every
+// phrase sound must: activities and the player get these bytes unchanged.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace lumi {
+
+struct WaveInfo {
+    int channels = 0;
+    int sampleRate = 0;
+    int bitsPerSample = 0;
+    qint64 dataOffset = 0;  // first byte of the samples
+    qint64 dataBytes = 0;
+    double seconds() const;
+};
+
+// The sound's format, or nothing with *problem set to a short description
+// ("not a RIFF file", "the data chunk runs past the end of the file", ...).
+std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem = nullptr);
+
+// "" for a readable PCM wave sound, otherwise what is wrong with it.
+QString Check_Wave(const QByteArray &bytes);
+
+// The largest absolute sample value as a fraction of full scale (0 = silence).
+double Wave_Peak(const QByteArray &bytes, const WaveInfo &info);
+
+}  // namespace lumi
