@@ -1,0 +1,301 @@
+#include "Authoring.h"
+
+#include "Edition.h"
+#include "Folders.h"
+#include "Store.h"
+#include "SubjectFile.h"
+#include "VirtualFile.h"
+#include "Wave.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace lumi::authoring {
+namespace {
+
+QStringList Source_Lines(const QString &text)
+{
+    QString body = text;
+    if (body.startsWith(QChar(0xFEFF)))
+        body.remove(0, 1);
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return body.split(QLatin1Char('\n'));
+}
+
+bool Is_Skipped(const QString &line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#'));
+}
+
+[[noreturn]] void Fail_At(int line, const QString &message)
+{
+    throw SourceError(QStringLiteral("line %1: %2").arg(line).arg(message));
+}
+
+bool Is_Plain_File_Name(const QString &name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+           && name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+QString Read_Source(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SourceError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return QString::fromUtf8(file.readAll());
+}
+
+QByteArray Read_Bytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw SourceError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+// Writes next to the target and moves into place, so a failed build leaves
+// no half-made file under the target's name.
+void Move_Into_Place(const QString &part, const QString &target)
+{
+    QFile::remove(target);
+    if (!QFile::rename(part, target)) {
+        QFile::remove(part);
+        throw SourceError(QStringLiteral("cannot write %1").arg(target));
+    }
+}
+
+}  // namespace
+
+QList<SourcePhrase> Parse_Subject_Source(const QString &text, const QString &folder)
+{
+    QList<SourcePhrase> phrases;
+    const QStringList lines = Source_Lines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i + 1);
+        if (Is_Skipped(lines[i]))
+            continue;
+        const QStringList fields = lines[i].split(QLatin1Char('|'));
+        if (fields.size() < 3 || fields.size() > 4)
+            Fail_At(number, QStringLiteral("expected \"phrase|translation|translation2\" and an optional wave file, "
+                                           "found %1 field(s)")
+                                .arg(fields.size()));
+        SourcePhrase phrase;
+        phrase.line = number;
+        phrase.phrase = fields[0].trimmed();
+        phrase.translation = fields[1].trimmed();
+        phrase.translation2 = fields[2].trimmed();
+        if (phrase.phrase.isEmpty())
+            Fail_At(number, QStringLiteral("the phrase is empty"));
+        if (phrase.translation.isEmpty())
+            Fail_At(number, QStringLiteral("the translation is empty"));
+        for (const QString &field : {phrase.phrase, phrase.translation, phrase.translation2}) {
+            if (field.contains(QLatin1Char('*')))
+                Fail_At(number, QStringLiteral("\"*\" is not allowed in a text (tags use it to separate fields)"));
+        }
+        if (fields.size() == 4) {
+            const QString wave = fields[3].trimmed();
+            if (wave.isEmpty())
+                Fail_At(number, QStringLiteral("the fourth field names no wave file"));
+            phrase.wavePath = QDir::cleanPath(QDir(folder).absoluteFilePath(wave));
+        }
+        phrases.append(phrase);
+        if (phrases.size() > MaxSubjectPhrases)
+            Fail_At(number, QStringLiteral("more than %1 phrases; a subject holds at most %1").arg(MaxSubjectPhrases));
+    }
+    if (phrases.isEmpty())
+        throw SourceError(QStringLiteral("the source holds no phrases"));
+    return phrases;
+}
+
+QList<VirtualSourceSubject> Parse_Virtual_Source(const QString &text)
+{
+    QList<VirtualSourceSubject> subjects;
+    const QStringList lines = Source_Lines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = int(i + 1);
+        if (Is_Skipped(lines[i]))
+            continue;
+        const QString line = lines[i].trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            if (!line.endsWith(QLatin1Char(']')))
+                Fail_At(number, QStringLiteral("a subject line is \"[Subject name]\""));
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            if (name.isEmpty())
+                Fail_At(number, QStringLiteral("the subject has no name"));
+            subjects.append({number, name, {}});
+            continue;
+        }
+        if (subjects.isEmpty())
+            Fail_At(number, QStringLiteral("a phrase line before the first \"[Subject name]\""));
+        const QStringList fields = line.split(QLatin1Char('|'));
+        bool ok = false;
+        const qint64 phraseNumber = fields.size() == 2 ? fields[1].trimmed().toLongLong(&ok) : 0;
+        if (fields.size() != 2 || !ok || phraseNumber < 1)
+            Fail_At(number, QStringLiteral("expected \"File.spa|phrase number\""));
+        const QString fileName = fields[0].trimmed();
+        if (!Is_Plain_File_Name(fileName))
+            Fail_At(number, QStringLiteral("\"%1\" is not a subject file name").arg(fileName));
+        subjects.last().phrases.append({number, fileName, phraseNumber});
+        if (subjects.last().phrases.size() > MaxSubjectPhrases)
+            Fail_At(number, QStringLiteral("more than %1 phrases in \"%2\"").arg(MaxSubjectPhrases).arg(subjects.last().name));
+    }
+    return subjects;
+}
+
+QString Voice_For_Edition(const QString &programCode)
+{
+    const std::optional<Edition> edition = Find_Edition(programCode);
+    if (!edition)
+        return QString();
+    const QString &language = edition->TargetLanguage;
+    if (language == QLatin1String("Spanish"))
+        return QStringLiteral("es");
+    if (language == QLatin1String("French"))
+        return QStringLiteral("fr");
+    if (language == QLatin1String("German"))
+        return QStringLiteral("de");
+    if (language == QLatin1String("Italian"))
+        return QStringLiteral("it");
+    if (language == QLatin1String("English"))
+        return QStringLiteral("en");
+    return QString();
+}
+
+QByteArray Speak(const QString &text, const QString &voice, const QString &espeak)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw SourceError(QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString()));
+    const QString wave = folder.filePath(QStringLiteral("phrase.wav"));
+    QProcess process;
+    // "--" keeps a phrase that starts with "-" from being read as an option.
+    process.start(espeak, {QStringLiteral("-v"), voice, QStringLiteral("-b"), QStringLiteral("1"), QStringLiteral("-w"),
+                           wave, QStringLiteral("--"), text});
+    if (!process.waitForStarted(30000))
+        throw SourceError(QStringLiteral("%1 could not be started (%2); install espeak-ng or give the phrase a "
+                                         "recorded wave file")
+                              .arg(espeak, process.errorString()));
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        throw SourceError(QStringLiteral("%1 failed for \"%2\": %3")
+                              .arg(espeak, text, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
+    const QByteArray bytes = Read_Bytes(wave);
+    const QString problem = Check_Wave(bytes);
+    if (!problem.isEmpty())
+        throw SourceError(QStringLiteral("%1 wrote no usable sound for \"%2\": %3").arg(espeak, text, problem));
+    return bytes;
+}
+
+void Build_Subject(const QString &sourcePath, const QString &outPath, const BuildOptions &options, QStringList *inputs)
+{
+    const QString folder = QFileInfo(sourcePath).absolutePath();
+    QList<SourcePhrase> source;
+    try {
+        source = Parse_Subject_Source(Read_Source(sourcePath), folder);
+    } catch (const SourceError &error) {
+        throw SourceError(sourcePath + QStringLiteral(": ") + error.message());
+    }
+    if (inputs)
+        inputs->append(QFileInfo(sourcePath).absoluteFilePath());
+    QList<Phrase> phrases;
+    for (const SourcePhrase &line : source) {
+        Phrase phrase;
+        phrase.number = phrases.size() + 1;
+        phrase.phrase = line.phrase;
+        phrase.translation = line.translation;
+        phrase.translation2 = line.translation2;
+        const QString where = QStringLiteral("%1: line %2: ").arg(sourcePath).arg(line.line);
+        try {
+            if (!line.wavePath.isEmpty()) {
+                if (inputs)
+                    inputs->append(line.wavePath);
+                phrase.sound = Read_Bytes(line.wavePath);
+                const QString problem = Check_Wave(phrase.sound);
+                if (!problem.isEmpty())
+                    throw SourceError(QStringLiteral("%1 is not a usable wave file: %2").arg(line.wavePath, problem));
+            } else {
+                phrase.sound = Speak(line.phrase, options.voice, options.espeak);
+            }
+        } catch (const SourceError &error) {
+            throw SourceError(where + error.message());
+        }
+        phrases.append(phrase);
+    }
+    try {
+        Write_Subject_File(outPath, options.programCode, phrases);
+    } catch (const store::StoreError &error) {
+        throw SourceError(QStringLiteral("%1: %2").arg(outPath, error.message()));
+    }
+}
+
+void Build_Virtual(const QString &sourcePath, const QString &outPath, const QString &templatePath,
+                   const QString &installedFolder, QStringList *inputs)
+{
+    QList<VirtualSourceSubject> subjects;
+    try {
+        subjects = Parse_Virtual_Source(Read_Source(sourcePath));
+    } catch (const SourceError &error) {
+        throw SourceError(sourcePath + QStringLiteral(": ") + error.message());
+    }
+    if (inputs)
+        inputs->append(QFileInfo(sourcePath).absoluteFilePath());
+
+    // Read every source phrase first: nothing is written for a source that
+    // names a missing phrase.
+    const QString installed = With_Separator(installedFolder);
+    QList<QList<Phrase>> copies;
+    for (const VirtualSourceSubject &subject : subjects) {
+        QList<Phrase> phrases;
+        for (const VirtualSourcePhrase &line : subject.phrases) {
+            const QString where = QStringLiteral("%1: line %2: ").arg(sourcePath).arg(line.line);
+            const QString path = installed + line.fileName;
+            if (inputs && !inputs->contains(path))
+                inputs->append(path);
+            std::optional<Phrase> phrase;
+            try {
+                phrase = Read_Phrase(path, line.number);
+            } catch (const store::StoreError &error) {
+                throw SourceError(where + QStringLiteral("%1: %2").arg(line.fileName, error.message()));
+            }
+            if (!phrase)
+                throw SourceError(where + QStringLiteral("%1 has no phrase %2").arg(line.fileName).arg(line.number));
+            phrases.append(*phrase);
+        }
+        copies.append(phrases);
+    }
+
+    const QString part = outPath + QStringLiteral(".part");
+    try {
+        Create_Virtual_File(part, templatePath);
+        for (qsizetype s = 0; s < subjects.size(); ++s) {
+            const qint64 key = Add_Virtual_Subject(part, subjects[s].name);
+            for (qsizetype p = 0; p < copies[s].size(); ++p)
+                Add_Virtual_Phrase(part, key, subjects[s].phrases[p].fileName, copies[s][p]);
+        }
+    } catch (const store::StoreError &error) {
+        QFile::remove(part);
+        throw SourceError(QStringLiteral("%1: %2").arg(outPath, error.message()));
+    }
+    Move_Into_Place(part, outPath);
+}
+
+QString Depfile_Text(const QString &target, const QStringList &inputs)
+{
+    auto escape = [](QString path) {
+        path.replace(QLatin1Char(' '), QStringLiteral("\\ "));
+        path.replace(QLatin1Char('#'), QStringLiteral("\\#"));
+        path.replace(QLatin1Char('$'), QStringLiteral("$$"));
+        return path;
+    };
+    QString text = escape(target) + QLatin1Char(':');
+    for (const QString &input : inputs)
+        text += QLatin1Char(' ') + escape(input);
+    return text + QLatin1Char('\n');
+}
+
+}  // namespace lumi::authoring
