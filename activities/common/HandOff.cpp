@@ -1,0 +1,176 @@
+#include "HandOff.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+namespace lumi::activity
+{
+namespace
+{
+
+// Far beyond any real hand-off or phrase recording; a larger file is not one
+// of ours and is not read into memory.
+constexpr qint64 MaxHandOffBytes = 1 << 20;
+constexpr qint64 MaxSoundBytes = 64 << 20;
+
+QString Decode(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    if (utf8.hasError()) {
+        // A writer using a single-byte code page: every byte is a character.
+        text = QString::fromLatin1(bytes);
+    }
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QStringList Split_Lines(const QString &text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // The last line ends with a line break too; that is not another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
+class Reader
+{
+public:
+    Reader(const QString &path, Language fallback, QString *error) : m_path(path), m_language(fallback), m_error(error)
+    {
+    }
+
+    void setLanguage(Language language) { m_language = language; }
+
+    // One pass over the placeholders, so a "%2" inside a path stays as it is.
+    std::nullopt_t fail(Text text, const QString &a = QString(), const QString &b = QString())
+    {
+        const QString file = QDir::toNativeSeparators(m_path);
+        const QString pattern = Tr(text, m_language);
+        QString message;
+        if (b.isNull() && a.isNull())
+            message = pattern.arg(file);
+        else if (b.isNull())
+            message = pattern.arg(file, a);
+        else
+            message = pattern.arg(file, a, b);
+        *m_error = message + QStringLiteral("\n\n") + Tr(Text::HandOffAdvice, m_language);
+        return std::nullopt;
+    }
+
+private:
+    QString m_path;
+    Language m_language;
+    QString *m_error;
+};
+
+bool Unquote(const QString &line, QString *text)
+{
+    if (line.size() < 2 || !line.startsWith(QLatin1Char('"')) || !line.endsWith(QLatin1Char('"')))
+        return false;
+    *text = line.mid(1, line.size() - 2);
+    return true;
+}
+
+} // namespace
+
+QString Hand_Off_Path(const QString &argument)
+{
+    if (QFileInfo(argument).isAbsolute())
+        return QDir::cleanPath(argument);
+    return QDir::cleanPath(QDir(QDir::tempPath()).filePath(argument));
+}
+
+std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, Language fallback)
+{
+    if (argument.trimmed().isEmpty()) {
+        *error = Tr(Text::NoHandOffArgument, fallback) + QStringLiteral("\n\n") + Tr(Text::HandOffAdvice, fallback);
+        return std::nullopt;
+    }
+    const QString path = Hand_Off_Path(argument);
+    Reader reader(path, fallback, error);
+
+    const QFileInfo info(path);
+    if (!info.exists())
+        return reader.fail(Text::HandOffMissing);
+    QFile file(path);
+    if (!info.isFile())
+        return reader.fail(Text::HandOffUnreadable, QStringLiteral("it is not a file"));
+    if (info.size() > MaxHandOffBytes)
+        return reader.fail(Text::HandOffUnreadable, QStringLiteral("the file is too large"));
+    if (!file.open(QIODevice::ReadOnly))
+        return reader.fail(Text::HandOffUnreadable, file.errorString());
+    const QStringList lines = Split_Lines(Decode(file.read(MaxHandOffBytes + 1)));
+    file.close();
+
+    HandOff handOff;
+    handOff.path = path;
+    if (lines.size() >= 4) {
+        handOff.nativeLanguage = lines[3].trimmed();
+        reader.setLanguage(handOff.language());
+    }
+    if (lines.size() < HeaderLines)
+        return reader.fail(Text::HandOffTooFewLines, QString::number(lines.size()),
+                           QStringLiteral("%1 + 4n").arg(HeaderLines));
+
+    handOff.processNumber = lines[0].trimmed();
+    handOff.programCode = lines[1].trimmed();
+    handOff.productTitle = lines[2].trimmed();
+    handOff.targetLanguage = lines[4].trimmed();
+    handOff.userName = lines[5];
+    handOff.subject = lines[6];
+    handOff.userStorePath = lines[8].trimmed();
+    handOff.line15 = lines[14];
+
+    // The code names the settings key the store password is read from, so it
+    // may hold nothing that could lead elsewhere.
+    static const QRegularExpression codePattern(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
+    if (!codePattern.match(handOff.programCode).hasMatch())
+        return reader.fail(Text::HandOffBadCode);
+    if (handOff.userName.trimmed().isEmpty())
+        return reader.fail(Text::HandOffNoUser);
+
+    const QString countText = lines[7].trimmed();
+    bool isNumber = false;
+    const int count = countText.toInt(&isNumber);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    if (!isNumber || !digits.match(countText).hasMatch() || count < 1 || count > MaxPhrases)
+        return reader.fail(Text::HandOffBadCount, lines[7]);
+    if (handOff.userStorePath.isEmpty())
+        return reader.fail(Text::HandOffNoStore);
+
+    const int needed = HeaderLines + 4 * count;
+    if (lines.size() < needed)
+        return reader.fail(Text::HandOffTooFewLines, QString::number(lines.size()), QString::number(needed));
+
+    const QDir handOffFolder = info.absoluteDir();
+    for (int k = 0; k < count; ++k) {
+        const int first = HeaderLines + 4 * k; // 0-based index of the phrase line
+        QString fields[4];
+        for (int f = 0; f < 4; ++f) {
+            if (!Unquote(lines[first + f], &fields[f]))
+                return reader.fail(Text::HandOffNotQuoted, QString::number(first + f + 1));
+        }
+        StudyPhrase phrase{fields[0], fields[1], fields[2], fields[3], {}};
+        const QString soundPath = QDir::cleanPath(handOffFolder.absoluteFilePath(phrase.soundPath));
+        const QFileInfo soundInfo(soundPath);
+        QFile sound(soundPath);
+        if (phrase.soundPath.isEmpty() || !soundInfo.isFile() || soundInfo.size() > MaxSoundBytes ||
+            !sound.open(QIODevice::ReadOnly))
+            return reader.fail(Text::HandOffSoundMissing, QDir::toNativeSeparators(soundPath), QString::number(k + 1));
+        phrase.sound = sound.readAll();
+        handOff.phrases.append(phrase);
+    }
+    return handOff;
+}
+
+} // namespace lumi::activity

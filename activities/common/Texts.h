@@ -1,0 +1,79 @@
+#pragma once
+// The activities' own texts, in the two languages students of the centre
+// speak. The language comes from the hand-off (the native language line).
+
+#include <QString>
+
+namespace lumi::activity
+{
+
+enum class Language { English, Spanish };
+
+// "Spanish" (any letter case, blanks ignored) gives Spanish, anything else
+// English: an unknown language should still leave a usable program.
+Language Language_From_Name(const QString &nativeLanguage);
+// The language of the desktop, for messages given before a hand-off is read.
+Language System_Language();
+
+enum class ActivityId { Flashcards, ListenChoose, Pairs };
+
+// The program's file name in "Activities" (also the name of its ".cfg").
+QString Activity_File_Name(ActivityId id);
+// The name students see and the results are recorded under.
+QString Activity_Display_Name(ActivityId id, Language language);
+// The id whose file name is name (letter case ignored); false when none.
+bool Find_Activity(const QString &name, ActivityId *id);
+
+enum class Text {
+    // Common.
+    SubjectLabel, // %1 subject
+    Listen,       // button
+    FinishedTitle,
+    CloseButton,
+    CloseHint,
+    SavingResult,
+    ResultSaved,
+    ResultNotSaved,
+    StoreBusy,  // %1 store path
+    SaveFailed, // %1 store path, %2 error
+    StopQuestion,
+    HandOffTitle,
+    // Hand-off problems; every one ends with HandOffAdvice.
+    NoHandOffArgument,
+    HandOffMissing,      // %1 file
+    HandOffUnreadable,   // %1 file, %2 error
+    HandOffTooFewLines,  // %1 file, %2 lines found, %3 lines needed
+    HandOffBadCount,     // %1 file, %2 the text of line 8
+    HandOffBadCode,      // %1 file
+    HandOffNoUser,       // %1 file
+    HandOffNoStore,      // %1 file
+    HandOffNotQuoted,    // %1 file, %2 line number
+    HandOffSoundMissing, // %1 file, %2 sound file, %3 phrase number
+    HandOffAdvice,
+    // Flashcards.
+    CardOf, // %1 card, %2 cards
+    ShowAnswer,
+    TapToTurn,
+    Known,
+    NotYet,
+    FlashcardsKeys,
+    FlashcardsResult, // %1 known, %2 cards
+    // Listen and Choose.
+    QuestionOf, // %1 question, %2 questions
+    PickTranslation,
+    Right,
+    WrongAnswer, // %1 right translation
+    NextButton,
+    ListenChooseKeys,
+    ListenChooseResult, // %1 percent, %2 right, %3 questions
+    // Pairs.
+    Moves,      // %1 moves
+    PairsFound, // %1 found, %2 pairs
+    PairsKeys,
+    PairsResult, // %1 moves
+    ResultLine,  // %1 result as recorded
+};
+
+QString Tr(Text text, Language language);
+
+} // namespace lumi::activity

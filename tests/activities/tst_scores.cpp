@@ -1,0 +1,165 @@
+// Results written into a real user store (a copy of the built template) and
+// read back with the statements the progress viewer runs.
+
+#include "Connections.h"
+#include "Scores.h"
+#include "Store.h"
+#include "TestFolders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumi;
+using namespace lumi::activity;
+
+class TestScores : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_store;
+    const QDateTime m_when{QDate(2026, 3, 7), QTime(9, 5, 4)};
+
+    struct Row {
+        QString name, activity, subject, textScore, date, time;
+        QVariant numberScore;
+    };
+
+    static QList<Row> Rows(store::Statement &select)
+    {
+        QList<Row> rows;
+        while (select.next()) {
+            rows.append(Row{select.text("tName"), select.text("tActivity"), select.text("tSubject"),
+                            select.text("textScore"), select.text("nDate"), select.text("nTime"),
+                            select.value("numberScore")});
+        }
+        return rows;
+    }
+
+    QList<Row> Query(const QString &sql, const QString &a, const QString &b)
+    {
+        store::Connection db(store::MainStoreConnection(m_store), store::OpenMode::ReadOnly);
+        store::Statement select = db.prepare(sql);
+        select.bind(1, a).bind(2, b);
+        return Rows(select);
+    }
+
+    QStringList View(const QString &view)
+    {
+        store::Connection db(store::MainStoreConnection(m_store), store::OpenMode::ReadOnly);
+        store::Statement select = db.prepare(QStringLiteral("Select * from ") + view);
+        QStringList names;
+        while (select.next())
+            names << select.text(0);
+        return names;
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        store::Set_Store_Passwords(QString::fromLatin1(store::DefaultMainPassword),
+                                   QString::fromLatin1(store::DefaultSubjectPassword));
+        m_store = m_dir.filePath(QStringLiteral("Users.dat"));
+        store::Copy_Template(test::Stage_Folder() + QStringLiteral("Lumivera.tpl"), m_store);
+        QVERIFY(QFile::exists(m_store));
+    }
+
+    void rowsReadBackAsTheProgressViewerReadsThem()
+    {
+        const QString name = QStringLiteral("Seán O'Brien");
+        Append_Score(m_store, Text_Score(name, QStringLiteral("Flashcards"), QStringLiteral("  Greetings "),
+                                         QStringLiteral("8/10"), m_when));
+        Append_Score(m_store, Number_Score(name, QStringLiteral("Listen and Choose"), QStringLiteral("Greetings"), 75,
+                                           m_when.addSecs(60)));
+        Append_Score(m_store, Number_Score(QStringLiteral("Ann Smith"), QStringLiteral("Pairs"),
+                                           QStringLiteral("At the 'Café'"), 12, m_when));
+
+        const QList<Row> flash = Query(QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?"),
+                                       name, QStringLiteral("Flashcards"));
+        QCOMPARE(flash.size(), 1);
+        QCOMPARE(flash[0].name, name);
+        QCOMPARE(flash[0].subject, QStringLiteral("Greetings"));
+        QCOMPARE(flash[0].textScore, QStringLiteral("8/10"));
+        QVERIFY(flash[0].numberScore.isNull());
+        QCOMPARE(flash[0].date, QStringLiteral("2026-03-07"));
+        QCOMPARE(flash[0].time, QStringLiteral("09:05:04"));
+
+        const QList<Row> listen = Query(QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?"),
+                                        QStringLiteral("Listen and Choose"), QStringLiteral("Greetings"));
+        QCOMPARE(listen.size(), 1);
+        QCOMPARE(listen[0].textScore, QString()); // empty: the number is the result
+        QCOMPARE(listen[0].numberScore.toDouble(), 75.0);
+        QCOMPARE(listen[0].time, QStringLiteral("09:06:04"));
+
+        const QList<Row> bySubject = Query(QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?"),
+                                           QStringLiteral("Greetings"), name);
+        QCOMPARE(bySubject.size(), 2);
+
+        const QList<Row> cafe = Query(QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?"),
+                                      QStringLiteral("At the 'Café'"), QStringLiteral("Ann Smith"));
+        QCOMPARE(cafe.size(), 1);
+        QCOMPARE(cafe[0].numberScore.toDouble(), 12.0);
+
+        QCOMPARE(View(QStringLiteral("qryActivities")), (QStringList{"Flashcards", "Listen and Choose", "Pairs"}));
+        QCOMPARE(View(QStringLiteral("qrySubjects")), (QStringList{"At the 'Café'", "Greetings"}));
+    }
+
+    void busyStoreIsWaitedForAndLosesNothing()
+    {
+        Append_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "3/5", m_when));
+        {
+            // Another program holds the store.
+            store::Connection other(store::MainStoreConnection(m_store));
+            other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            const SaveOutcome outcome =
+                Save_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "4/5", m_when), 1);
+            QVERIFY(!outcome.saved);
+            QVERIFY(outcome.busy);
+            QVERIFY(!outcome.error.isEmpty());
+            other.execute(QStringLiteral("COMMIT"));
+        }
+        const SaveOutcome retry =
+            Save_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "4/5", m_when));
+        QVERIFY2(retry.saved, qPrintable(retry.error));
+        const QList<Row> rows = Query(QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?"),
+                                      QStringLiteral("Ann Smith"), QStringLiteral("Flashcards"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].textScore, QStringLiteral("3/5"));
+        QCOMPARE(rows[1].textScore, QStringLiteral("4/5"));
+    }
+
+    void failuresAreReportedAndCreateNothing_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("missing store") << 0;
+        QTest::newRow("wrong password") << 1;
+        QTest::newRow("store without tblscores") << 2;
+    }
+
+    void failuresAreReportedAndCreateNothing()
+    {
+        QFETCH(int, kind);
+        QString path = m_store;
+        if (kind == 0) {
+            path = m_dir.filePath(QStringLiteral("absent/Users.dat"));
+        } else if (kind == 1) {
+            store::Set_Store_Passwords(QStringLiteral("another"), QString::fromLatin1(store::DefaultSubjectPassword));
+        } else {
+            path = m_dir.filePath(QStringLiteral("other.dat"));
+            store::Connection db(store::MainStoreConnection(path), store::OpenMode::Create);
+            db.execute(QStringLiteral("CREATE TABLE tblUsers (tFirstname TEXT)"));
+        }
+        const SaveOutcome outcome = Save_Score(path, Number_Score("Ann Smith", "Pairs", "Greetings", 9, m_when));
+        QVERIFY(!outcome.saved);
+        QVERIFY(!outcome.busy);
+        QVERIFY(!outcome.error.isEmpty());
+        if (kind == 0)
+            QVERIFY(!QFile::exists(path));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestScores)
+#include "tst_scores.moc"
