@@ -1,0 +1,93 @@
+#include "ActivityMain.h"
+
+#include "Platform.h"
+#include "Settings.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QRandomGenerator>
+
+namespace lumi::activity
+{
+namespace
+{
+
+// The platform's message box for the activities; the notices of the centre's
+// own message window are not used by them.
+class BoxMessages final : public MessageSeam
+{
+public:
+    Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon) override
+    {
+        QMessageBox box;
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (icon) {
+        case Icon::None:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
+        case Icon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Icon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Icon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case Icon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        }
+        if (buttons == Buttons::YesNo) {
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        }
+        box.setStandardButtons(QMessageBox::Ok);
+        box.exec();
+        return Answer::Ok;
+    }
+    void Show_Notice(const Notice &) override {}
+    void Set_Notice_Text(const QString &) override {}
+    void Set_Notice_Title(const QString &) override {}
+    bool Notice_Visible() const override { return false; }
+    void Close_Notice() override {}
+    void Show_Message(const Notice &message) override
+    {
+        Message_Box(message.text, message.title, Buttons::Ok, Icon::Information);
+    }
+};
+
+} // namespace
+
+int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &makeWindow)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(Activity_File_Name(id));
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(14);
+    QApplication::setFont(font);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/activity/icon.svg")));
+
+    static BoxMessages boxes;
+    if (qEnvironmentVariable(NonInteractiveVariable) != QLatin1String("1"))
+        platform().messages = &boxes;
+
+    QString error;
+    const std::optional<HandOff> handOff = Read_Hand_Off(QApplication::arguments().value(1), &error);
+    if (!handOff) {
+        Message_Box(error, Activity_Display_Name(id, System_Language()), Buttons::Ok, Icon::Critical);
+        return 2;
+    }
+    Load_Store_Passwords(handOff->programCode);
+
+    std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return QApplication::exec();
+}
+
+} // namespace lumi::activity

@@ -1,0 +1,238 @@
+#include "ActivityWindow.h"
+
+#include "Platform.h"
+#include "Tiles.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace lumi::activity
+{
+namespace
+{
+
+const char *StyleSheet = R"(
+#frmActivity { background: #F4F6FC; }
+#header { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #283593, stop:1 #1A237E);
+          border-bottom: 3px solid #FFB300; }
+#lblActivity { color: #FFFFFF; font-family: "Arial"; font-size: 22px; font-weight: bold; }
+#lblSubject { color: #FFC107; font-family: "Arial"; font-size: 15px; font-weight: bold; }
+#lblHint { color: #3949AB; font-family: "Arial"; font-size: 13px; }
+#lblProgress { color: #1A237E; font-family: "Arial"; font-size: 15px; font-weight: bold; }
+#lblWellDone { color: #E08A00; font-family: "Arial"; font-size: 34px; font-weight: bold; }
+#lblSentence { color: #1A237E; font-family: "Arial"; font-size: 20px; }
+#lblResult { color: #1A237E; font-family: "Arial"; font-size: 18px; font-weight: bold; }
+#lblSaveStatus { font-family: "Arial"; font-size: 14px; }
+QPushButton { background: #FFFFFF; color: #1A237E; border: 2px solid #3949AB; border-radius: 8px;
+              font-family: "Arial"; font-size: 15px; font-weight: bold; padding: 8px 18px; }
+QPushButton:hover { background: #FFF3D6; border-color: #E08A00; }
+QPushButton:pressed { background: #FFE3A8; }
+QPushButton:disabled { color: #9FA8DA; border-color: #C5CAE9; background: #F4F6FC; }
+QPushButton[primary="true"] { background: #FFB300; border-color: #E08A00; color: #1A237E; }
+QPushButton[primary="true"]:hover { background: #FFC533; }
+)";
+
+} // namespace
+
+QPushButton *Make_Button(const QString &text, QWidget *parent, bool primary)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setProperty("primary", primary);
+    return button;
+}
+
+ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *parent)
+    : QWidget(parent), m_id(id), m_handOff(handOff)
+{
+    QList<QByteArray> sounds;
+    for (const StudyPhrase &phrase : m_handOff.phrases)
+        sounds.append(phrase.sound);
+    m_sounds = new PhraseSounds(sounds, this);
+
+    setObjectName(QStringLiteral("frmActivity"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QString::fromUtf8(StyleSheet));
+    setWindowTitle(displayName());
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(760, 540);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("header"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(20, 12, 20, 12);
+    auto *title = new QLabel(displayName(), header);
+    title->setObjectName(QStringLiteral("lblActivity"));
+    auto *subject = new QLabel(text(Text::SubjectLabel).arg(m_handOff.subjectName()), header);
+    subject->setObjectName(QStringLiteral("lblSubject"));
+    subject->setWordWrap(true);
+    subject->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    headerLayout->addWidget(title);
+    headerLayout->addSpacing(16);
+    headerLayout->addWidget(subject, 1);
+    layout->addWidget(header);
+
+    m_pages = new QStackedWidget(this);
+    layout->addWidget(m_pages, 1);
+
+    m_finishedPage = new QWidget(m_pages);
+    auto *finished = new QVBoxLayout(m_finishedPage);
+    finished->setContentsMargins(40, 30, 40, 30);
+    finished->setSpacing(14);
+    auto *wellDone = new QLabel(text(Text::FinishedTitle), m_finishedPage);
+    wellDone->setObjectName(QStringLiteral("lblWellDone"));
+    m_sentence = new QLabel(m_finishedPage);
+    m_sentence->setObjectName(QStringLiteral("lblSentence"));
+    m_resultLine = new QLabel(m_finishedPage);
+    m_resultLine->setObjectName(QStringLiteral("lblResult"));
+    m_saveStatus = new QLabel(m_finishedPage);
+    m_saveStatus->setObjectName(QStringLiteral("lblSaveStatus"));
+    for (QLabel *label : {wellDone, m_sentence, m_resultLine, m_saveStatus}) {
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+    }
+    m_close = Make_Button(text(Text::CloseButton), m_finishedPage, true);
+    m_close->setObjectName(QStringLiteral("btnClose"));
+    m_close->setMinimumWidth(160);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+    finished->addStretch(1);
+    finished->addWidget(wellDone);
+    finished->addWidget(m_sentence);
+    finished->addWidget(m_resultLine);
+    finished->addWidget(m_saveStatus);
+    finished->addSpacing(10);
+    finished->addWidget(m_close, 0, Qt::AlignHCenter);
+    finished->addStretch(1);
+    m_pages->addWidget(m_finishedPage);
+
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setContentsMargins(16, 6, 16, 10);
+    layout->addWidget(m_hint);
+}
+
+ActivityWindow::~ActivityWindow() = default;
+
+QString ActivityWindow::resultText() const
+{
+    return m_sentence->text() + QLatin1Char('\n') + m_resultLine->text() + QLatin1Char('\n') + m_saveStatus->text();
+}
+
+void ActivityWindow::setGamePage(QWidget *page)
+{
+    m_pages->insertWidget(0, page);
+    m_pages->setCurrentWidget(page);
+}
+
+void ActivityWindow::setKeysHint(const QString &hint)
+{
+    m_hint->setText(hint);
+}
+
+void ActivityWindow::finishWithText(const QString &score, const QString &sentence)
+{
+    finish(Text_Score(m_handOff.userName, displayName(), m_handOff.subject, score, platform().clock->Now()), score,
+           sentence);
+}
+
+void ActivityWindow::finishWithNumber(double score, const QString &scoreText, const QString &sentence)
+{
+    finish(Number_Score(m_handOff.userName, displayName(), m_handOff.subject, score, platform().clock->Now()),
+           scoreText, sentence);
+}
+
+void ActivityWindow::finish(const ScoreRow &row, const QString &scoreText, const QString &sentence)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_sentence->setText(sentence);
+    m_resultLine->setText(text(Text::ResultLine).arg(scoreText));
+    m_saveStatus->setText(text(Text::SavingResult));
+    m_saveStatus->setStyleSheet(QStringLiteral("color: #3949AB;"));
+    m_hint->setText(text(Text::CloseHint));
+    m_pages->setCurrentWidget(m_finishedPage);
+    if (isVisible())
+        repaint();
+    save(row);
+}
+
+void ActivityWindow::save(const ScoreRow &row)
+{
+    const QString store = QDir::toNativeSeparators(m_handOff.userStorePath);
+    for (;;) {
+        const SaveOutcome outcome = Save_Score(m_handOff.userStorePath, row);
+        if (outcome.saved) {
+            m_saved = true;
+            m_saveStatus->setText(text(Text::ResultSaved));
+            m_saveStatus->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+            return;
+        }
+        const QString question =
+            outcome.busy ? text(Text::StoreBusy).arg(store) : text(Text::SaveFailed).arg(store, outcome.error);
+        if (Message_Box(question, displayName(), Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
+            break;
+    }
+    m_saveStatus->setText(text(Text::ResultNotSaved));
+    m_saveStatus->setStyleSheet(QStringLiteral("color: #C62828;"));
+}
+
+void ActivityWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_finished) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Escape:
+            close();
+            return;
+        default:
+            break;
+        }
+    } else if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    } else if (gameKey(event)) {
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ActivityWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_begun) {
+        m_begun = true;
+        begin();
+    }
+}
+
+void ActivityWindow::closeEvent(QCloseEvent *event)
+{
+    if (!m_finished && !m_stopConfirmed) {
+        if (Message_Box(text(Text::StopQuestion), displayName(), Buttons::YesNo, Icon::Question) != Answer::Yes) {
+            event->ignore();
+            return;
+        }
+        m_stopConfirmed = true;
+    }
+    m_sounds->stop();
+    event->accept();
+}
+
+} // namespace lumi::activity

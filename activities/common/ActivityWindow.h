@@ -1,0 +1,78 @@
+#pragma once
+// The frame every activity window shares: a header with the activity and
+// the subject, the game's page, a line of key hints, and the finished page
+// that records the result in the user store.
+
+#include "HandOff.h"
+#include "PhraseSounds.h"
+#include "Scores.h"
+#include "Texts.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+namespace lumi::activity
+{
+
+class ActivityWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *parent = nullptr);
+    ~ActivityWindow() override;
+
+    const HandOff &handOff() const { return m_handOff; }
+    Language language() const { return m_handOff.language(); }
+    QString text(Text text) const { return Tr(text, language()); }
+    QString displayName() const { return Activity_Display_Name(m_id, language()); }
+    PhraseSounds &sounds() { return *m_sounds; }
+
+    bool isFinished() const { return m_finished; }
+    bool resultSaved() const { return m_saved; }
+    // The finished page's texts.
+    QString resultText() const;
+
+protected:
+    void setGamePage(QWidget *page);
+    void setKeysHint(const QString &hint);
+    // Ends the run: shows the result and appends it to the user store.
+    // scoreText is what the finished page shows as the result.
+    void finishWithText(const QString &score, const QString &sentence);
+    void finishWithNumber(double score, const QString &scoreText, const QString &sentence);
+    // The game's keys; false for keys the game does not use.
+    virtual bool gameKey(QKeyEvent *event) = 0;
+    // Called when the window is first shown (the first sound plays then).
+    virtual void begin() {}
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void finish(const ScoreRow &row, const QString &scoreText, const QString &sentence);
+    void save(const ScoreRow &row);
+
+    ActivityId m_id;
+    HandOff m_handOff;
+    PhraseSounds *m_sounds;
+    QStackedWidget *m_pages;
+    QWidget *m_finishedPage;
+    QLabel *m_hint;
+    QLabel *m_sentence;
+    QLabel *m_resultLine;
+    QLabel *m_saveStatus;
+    QPushButton *m_close;
+    bool m_finished = false;
+    bool m_saved = false;
+    bool m_stopConfirmed = false;
+    bool m_begun = false;
+};
+
+// A push button that never takes the keyboard focus: the window handles
+// every key itself.
+QPushButton *Make_Button(const QString &text, QWidget *parent, bool primary = false);
+
+} // namespace lumi::activity
