@@ -21,16 +21,16 @@
 namespace lumi::test {
 
 // Runs before main: QSettings then keeps this process's settings in a
-// folder of its own.
+// folder of its own, removed when the process ends.
 inline void Isolate_Settings()
 {
-    static const QByteArray folder = [] {
-        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/lumivera-users-settings-XXXXXX";
-        const char *made = ::mkdtemp(pattern.data());
-        return made ? QByteArray(made) : QByteArray();
-    }();
-    if (!folder.isEmpty())
-        qputenv("XDG_CONFIG_HOME", folder);
+    static QByteArray folder;
+    QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/lumivera-users-settings-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return;
+    folder = pattern;
+    qputenv("XDG_CONFIG_HOME", folder);
+    std::atexit([] { QDir(QString::fromLocal8Bit(folder)).removeRecursively(); });
 }
 
 // A program folder with its data folder set, quick password hashing, and
