@@ -7,6 +7,10 @@
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
+#include "ActivityPanel.h"
+#include "StudyRun.h"
+#include "SubjectTree.h"
+#include "frmEdit.h"
 #include "frmSplash.h"
 
 #include <QCloseEvent>
@@ -17,7 +21,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTreeWidget>
+#include <QMouseEvent>
 
 namespace lumi::ui {
 
@@ -96,15 +100,18 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Place(Picture4, 360, 2150, 11300, 6165);
     Picture4->setPixmap(Render(QStringLiteral(":/panel.svg"), Picture4->size(), devicePixelRatioF()));
     lblSelectSubject = Step_Label(Picture4, QStringLiteral("lblSelectSubject"), 360, 240, 5175, 495);
-    TreeFolders = new QTreeWidget(Picture4);
+    TreeFolders = new SubjectTreeWidget(Picture4);
     TreeFolders->setObjectName(QStringLiteral("TreeFolders"));
     Place(TreeFolders, 360, 960, 5205, 5055);
-    TreeFolders->setHeaderHidden(true);
     lblSelectActivity = Step_Label(Picture4, QStringLiteral("lblSelectActivity"), 5880, 240, 5055, 615);
     PicActsHolder = new QFrame(Picture4);
     PicActsHolder->setObjectName(QStringLiteral("PicActsHolder"));
     Place(PicActsHolder, 5880, 840, 5235, 5175);
     PicActsHolder->setStyleSheet(QStringLiteral("QFrame#PicActsHolder { background: white; }"));
+
+    activityPanel = new ActivityPanel(PicActsHolder);
+    activityPanel->addStatusLine = [this](const QString &line) { Add_Status_Line(line); };
+    connect(activityPanel, &ActivityPanel::activityClicked, this, &frmMain::Activity_Click);
 
     mnuOption = new QMenu(this);
     mnuOption->setObjectName(QStringLiteral("mnuOption"));
@@ -113,7 +120,14 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     mnuOption->addSeparator();
     mnuEdit = mnuOption->addAction(QString());
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    mnuOption->setEnabled(false);
+    subjectTree = new SubjectTree(TreeFolders, this, mnuOption);
+    subjectTree->splashVisible = [this] { return Splash_Visible(); };
+    subjectTree->addStatusLine = [this](const QString &line) { Add_Status_Line(line); };
+    connect(subjectTree, &SubjectTree::optionsRequested, this, [this](const QPoint &at) { mnuOption->popup(at); });
+    connect(subjectTree, &SubjectTree::pointerMoved, this, &frmMain::Pointer_Moved);
+    connect(mnuListenToPhrase, &QAction::triggered, subjectTree, &SubjectTree::Hear_Selected);
+    connect(mnuEdit, &QAction::triggered, this, &frmMain::Edit_Selected_Phrase);
+    setMouseTracking(true);
 }
 
 frmMain::~frmMain()
@@ -129,6 +143,7 @@ bool frmMain::Load()
 void frmMain::Unload()
 {
     m_unloading = true;
+    Delete_Study_Files();
     End_Program(0);
 }
 
@@ -176,14 +191,89 @@ void frmMain::Get_Settings()
     btnOpenSubjectsFolder->setText(Caption(142));
     PendingMessage = Caption(63);
     ImgLogo->setPixmap(Logo_Pixmap(g.LogoPicture, ImgLogo->size(), devicePixelRatioF()));
+    FileAct = List_Activity_Files(g.ActivitiesDir);
 }
 
 void frmMain::Load_Login() {}
-void frmMain::Build_Subject_Tree() {}
+void frmMain::Build_Subject_Tree()
+{
+    subjectTree->Create_Folders();
+    subjectTree->Get_Subjects();
+    subjectTree->Get_vSubjects();
+}
+
+void frmMain::Refresh_Subjects()
+{
+    subjectTree->Refresh_Subjects();
+}
 void frmMain::Get_Menu_Links() {}
 void frmMain::Get_System_Messages() {}
 void frmMain::Get_Tips() {}
-void frmMain::Get_Activities() {}
+void frmMain::Get_Activities()
+{
+    activityPanel->Get_Activities(FileAct);
+}
+
+void frmMain::Set_Administrator_Rights(bool administrator)
+{
+    btnAdmin->setEnabled(administrator);
+    subjectTree->Set_Rights(administrator);
+    mnuEdit->setText(Caption(111));
+    mnuListenToPhrase->setText(Caption(112));
+}
+
+void frmMain::Activity_Click(int index)
+{
+    if (index < 0 || index >= FileAct.size())
+        return;
+    QTreeWidgetItem *node = subjectTree->Selected();
+    NodeTag tag = SubjectTree::Tag(node);
+    // A placeholder stands for its parent: studying it means studying that.
+    if (node && tag.kind() == NodeKind::Ignore && node->parent()
+        && SubjectTree::Tag(node->parent()).kind() != NodeKind::Folder) {
+        node = node->parent();
+        tag = SubjectTree::Tag(node);
+    }
+    if (!node || tag.kind() == NodeKind::Folder || tag.kind() == NodeKind::Ignore) {
+        Message_Box(Caption(22), Caption(103), Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    if (tag.kind() == NodeKind::Phrase) {
+        node = node->parent();
+        subjectTree->Select(node);
+        tag = SubjectTree::Tag(node);
+    }
+    setEnabled(false);
+    const bool isVirtual = tag.kind() == NodeKind::VirtualSubject;
+    const StudyOutcome outcome =
+        Study_With_Activity(FileAct[index], node->text(0), tag, SubjectTree::Children(node));
+    if (isVirtual)
+        node->setExpanded(false);
+    if (outcome == StudyOutcome::NotUsable)
+        SubjectTree::Set_Images(node, 11, 11);
+    setEnabled(true);
+}
+
+void frmMain::Edit_Selected_Phrase()
+{
+    if (!subjectTree->May_Edit()) {
+        Message_Box(Caption(113), QString(), Buttons::Ok, Icon::Exclamation);
+        return;
+    }
+    QTreeWidgetItem *node = subjectTree->Selected();
+    if (!node || SubjectTree::Tag(node).kind() != NodeKind::Phrase)
+        return;
+    frmEdit edit(SubjectTree::Tag(node), this);
+    if (edit.exec() == QDialog::Accepted) {
+        node->setText(0, edit.savedTranslation);
+        SubjectTree::Set_Tag(node, edit.savedTag);
+    }
+}
+
+void frmMain::Pointer_Moved()
+{
+    activityPanel->All_Normal();
+}
 
 void frmMain::Close_Splash()
 {
@@ -202,6 +292,11 @@ void frmMain::After_Show()
 void frmMain::Open_Subjects_Folder()
 {
     platform().web->Open_Folder(G().InstalledSubjectsDir);
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent *)
+{
+    Pointer_Moved();
 }
 
 void frmMain::paintEvent(QPaintEvent *)

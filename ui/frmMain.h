@@ -11,12 +11,14 @@ class QLabel;
 class QMenu;
 class QAction;
 class QPushButton;
-class QTreeWidget;
 class QFrame;
 
 namespace lumi::ui {
 
 class frmSplash;
+class ActivityPanel;
+class SubjectTree;
+class SubjectTreeWidget;
 
 class frmMain : public QWidget, public StartupWindows {
     Q_OBJECT
@@ -59,7 +61,7 @@ public:
     QLabel *lblMsg = nullptr;
     QLabel *Picture4 = nullptr;
     QLabel *lblSelectSubject = nullptr;
-    QTreeWidget *TreeFolders = nullptr;
+    SubjectTreeWidget *TreeFolders = nullptr;
     QLabel *lblSelectActivity = nullptr;
     QFrame *PicActsHolder = nullptr;
     QMenu *mnuOption = nullptr;
@@ -68,13 +70,27 @@ public:
 
     QPointer<frmSplash> splash;
     QString PendingMessage;
+    SubjectTree *subjectTree = nullptr;
+    ActivityPanel *activityPanel = nullptr;
+    QStringList FileAct;  // the activity programs, sorted by name
+
+    // Rebuilds the subject tree when the editor changed virtual subjects.
+    void Refresh_Subjects();
+    // The rights of the logged-in profile: results and phrase editing.
+    void Set_Administrator_Rights(bool administrator);
+    // The click of activity button index.
+    void Activity_Click(int index);
+    // The options menu's commands on the selected phrase.
+    void Edit_Selected_Phrase();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
     void Open_Subjects_Folder();
+    void Pointer_Moved();
     bool m_tilingReported = false;
     bool m_unloading = false;
 };

@@ -8,6 +8,8 @@
 #include "Settings.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
+#include "SubjectTree.h"
+#include "frmEdit.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -77,8 +79,26 @@ int main(int argc, char **argv)
 
     lumi::ui::frmMain main;
     main.Get_Settings();
+    main.Build_Subject_Tree();
+    main.Get_Activities();
     main.lblMsg->setText(lumi::Caption(63));
+    lumi::ui::SubjectTree &tree = *main.subjectTree;
+    tree.Node(1)->setExpanded(true);
+    if (QTreeWidgetItem *subject = tree.Node(1)->child(0)) {
+        tree.Select(subject);
+        tree.Node_Click(subject);
+        subject->setExpanded(true);
+        if (subject->childCount() > 0)
+            tree.Select(subject->child(0));
+    }
+    for (int i = 3; i < main.TreeFolders->topLevelItemCount(); ++i)
+        main.TreeFolders->topLevelItem(i)->setExpanded(true);
     ok &= Save(&main, output, QStringLiteral("main"));
+
+    if (QTreeWidgetItem *phrase = tree.Selected()) {
+        lumi::ui::frmEdit edit(lumi::ui::SubjectTree::Tag(phrase));
+        ok &= Save(&edit, output, QStringLiteral("edit-phrase"));
+    }
 
     lumi::ui::frmMsgBox notice;
     notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});

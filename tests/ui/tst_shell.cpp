@@ -8,6 +8,7 @@
 #include "Tiling.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
+#include "SubjectTree.h"
 #include "frmSplash.h"
 
 #include <QLabel>

@@ -1,0 +1,85 @@
+#include "frmEdit.h"
+
+#include "Browse.h"
+#include "Captions.h"
+#include "Globals.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+
+namespace lumi::ui {
+
+namespace {
+QLabel *Edit_Label(QWidget *parent, const QString &name, const QString &text, int l, int t, int w, int h)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    Place(label, l, t, w, h);
+    label->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    return label;
+}
+
+QLineEdit *Edit_Box(QWidget *parent, const QString &name, const QString &text, int l, int t, int w, int h)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setObjectName(name);
+    Place(box, l, t, w, h);
+    box->setMaxLength(65);
+    return box;
+}
+}  // namespace
+
+frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
+    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), tag(phrase)
+{
+    setObjectName(QStringLiteral("frmEdit"));
+    setFixedSize(Twips(5250), Twips(3420));
+    setWindowTitle(Caption(111));
+    lblWarning = Edit_Label(this, QStringLiteral("lblWarning"), Caption(108), 150, 75, 4890, 690);
+    lblWarning->setWordWrap(true);
+    lblWarning->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    lblPhrase = Edit_Label(this, QStringLiteral("lblPhrase"), Caption(109), 150, 825, 5040, 240);
+    txtPhrase = Edit_Box(this, QStringLiteral("txtPhrase"), phrase.field(2).value_or(QString()), 150, 1050, 4965, 315);
+    txtPhrase->setStyleSheet(QStringLiteral("background: rgb(224, 224, 224);"));
+    lblTranslation = Edit_Label(this, QStringLiteral("lblTranslation"), Caption(110), 150, 1500, 5040, 240);
+    txtTranslation =
+        Edit_Box(this, QStringLiteral("txtTranslation"), phrase.field(3).value_or(QString()), 150, 1725, 4965, 315);
+    // The second translation's label keeps its design text.
+    Label1 = Edit_Label(this, QStringLiteral("Label1"), QStringLiteral("Translation"), 120, 2160, 5040, 240);
+    txtTranslation2 =
+        Edit_Box(this, QStringLiteral("txtTranslation2"), phrase.field(4).value_or(QString()), 120, 2385, 4965, 315);
+    btnCancel = Make_Picture_Button(this, QStringLiteral("btnCancel"), Caption(9), 2550, 2925, 1200, 320);
+    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(8), 3900, 2925, 1200, 320);
+    for (QPushButton *button : {btnCancel, btnOK})
+        button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    btnOK->setDefault(true);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnOK, &QPushButton::clicked, this, [this] {
+        if (Save())
+            accept();
+    });
+}
+
+bool frmEdit::Save()
+{
+    const PhraseEdit edit = Save_Phrase_Edit(tag, txtPhrase->text(), txtTranslation->text(), txtTranslation2->text());
+    if (!edit.saved)
+        return false;
+    savedTag = edit.tag;
+    savedTranslation = edit.translation;
+    return true;
+}
+
+void frmEdit::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Bgr(0x00800000));
+    TileBackground(painter, size(), QStringLiteral(":/backgrounds/edit.svg"));
+}
+
+}  // namespace lumi::ui

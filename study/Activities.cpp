@@ -1,0 +1,58 @@
+#include "Activities.h"
+
+#include "Connections.h"
+#include "Store.h"
+
+#include <QDir>
+
+#include <stdexcept>
+
+namespace lumi {
+
+QString Activity_Config_Path(const QString &activitiesDir, const QString &programFile)
+{
+    const qsizetype dot = programFile.indexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? programFile : programFile.left(dot);
+    return activitiesDir + base + QStringLiteral(".cfg");
+}
+
+ActivityPictures Load_Activity_Images(const QString &storePath, const QString &column)
+{
+    store::Connection db(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    store::Statement rows = db.prepare(QStringLiteral("SELECT * FROM tblImages"));
+    const int index = rows.requireColumn(column);
+    ActivityPictures pictures;
+    if (!rows.next())
+        throw std::runtime_error("tblImages holds no picture");
+    pictures.normal = rows.blob(index);
+    if (!rows.next())
+        throw std::runtime_error("tblImages holds only one picture");
+    pictures.highlighted = rows.blob(index);
+    return pictures;
+}
+
+ActivityLayout Layout_Activities(int count, int buttonHeight)
+{
+    ActivityLayout layout;
+    if (count <= 0)
+        return layout;
+    const int last = count - 1;
+    layout.scrollBar = last >= 17;
+    layout.columns = last == 1 ? 1 : 2;
+    layout.buttons.append(QPoint(0, 45));
+    for (int i = 1; i <= last; ++i) {
+        if (i < layout.columns)
+            layout.buttons.append(QPoint(layout.buttons[i - 1].x() + 2550, layout.buttons[i - 1].y()));
+        else {
+            const QPoint above = layout.buttons[i - layout.columns];
+            layout.buttons.append(QPoint(above.x(), above.y() + 640));
+        }
+    }
+    const int lastTop = layout.buttons.last().y();
+    layout.areaHeight = lastTop + buttonHeight + 500;
+    layout.scrollMaximum = layout.areaHeight - 5000;
+    layout.moreActivitiesTop = lastTop + 800;
+    return layout;
+}
+
+}  // namespace lumi

@@ -1,0 +1,173 @@
+#include "Browse.h"
+
+#include "Captions.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Store.h"
+#include "SubjectCheck.h"
+#include "SubjectFile.h"
+#include "Wave.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+
+namespace lumi {
+
+namespace {
+int Draw_Below(int n)
+{
+    const int drawn = int(platform().clock->Rnd() * n);
+    return std::clamp(drawn, 0, n - 1);
+}
+}  // namespace
+
+int Draw_Random_Subject(int count)
+{
+    return count > 0 ? Draw_Below(count) : -1;
+}
+
+RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
+{
+    RandomPhrases result;
+    const int entries = int(installedFiles.size());
+    if (entries == 0) {
+        result.everyFileInvalid = true;
+        return result;
+    }
+    MessageSeam &messages = *platform().messages;
+    const QString dir = G().InstalledSubjectsDir;
+    QList<bool> flagged(entries, false);
+    int misses = 0;
+    platform().clock->Randomize();
+
+    const auto miss = [&](int i) {
+        flagged[i] = true;
+        ++misses;
+        if (misses >= entries)
+            return;
+        if (misses > 10) {
+            if (misses == 11) {
+                messages.Show_Notice({Caption(119), Caption(148), 2000, 9.75});
+                Wait_Seconds(1);
+            }
+            messages.Set_Notice_Title(Caption(119));
+            messages.Set_Notice_Text(Caption(148) + QStringLiteral("\n\n") + installedFiles[i]);
+            QCoreApplication::processEvents();
+        }
+    };
+
+    while (result.phrases.size() < 10) {
+        int i = Draw_Below(entries);
+        while (flagged[i])
+            i = Draw_Below(entries);
+        const QString file = installedFiles[i];
+        std::optional<Phrase> phrase;
+        if (Check_Subject(file) == QLatin1String(SubjectValid)) {
+            try {
+                const QString path = dir + file;
+                const int count = Phrase_Count(path);
+                if (count > 0) {
+                    phrase = Read_Drawn_Phrase(path, Draw_Below(count) + 1);
+                    if (!phrase) {
+                        // The numbers have gaps: draw among those in 1..count.
+                        QList<qint64> numbers;
+                        for (const Phrase &p : Read_Phrases(path))
+                            if (p.number >= 1 && p.number <= count)
+                                numbers << p.number;
+                        if (!numbers.isEmpty())
+                            phrase = Read_Drawn_Phrase(path, numbers[Draw_Below(int(numbers.size()))]);
+                    }
+                }
+            } catch (const store::StoreError &) {
+                phrase.reset();
+            }
+        }
+        if (!phrase) {
+            miss(i);
+            if (misses >= entries) {
+                Message_Box(Caption(140), QString(), Buttons::Ok, Icon::None);
+                messages.Close_Notice();
+                result.phrases.clear();
+                result.everyFileInvalid = true;
+                return result;
+            }
+            continue;
+        }
+        result.phrases.append(NodeTag::Phrase(file, *phrase));
+    }
+    messages.Close_Notice();
+    return result;
+}
+
+QString Selected_Phrase_Sound_Path()
+{
+    return Temp_Folder() + QStringLiteral("~selectedphrase.wav");
+}
+
+void Listen_to_Phrase(const NodeTag &phrase)
+{
+    const QString file = phrase.field(0).value_or(QString());
+    const QString path = G().InstalledSubjectsDir + file;
+    if (file.isEmpty() || !File_Exists(path))
+        return;
+    try {
+        const std::optional<Phrase> row = Read_Phrase(path, phrase.number());
+        if (!row)
+            throw std::runtime_error(
+                QStringLiteral("%1 holds no phrase number %2").arg(file).arg(phrase.number()).toStdString());
+        const QString problem = Check_Wave(row->sound);
+        if (!problem.isEmpty())
+            throw std::runtime_error(QStringLiteral("The sound of this phrase cannot be played: %1").arg(problem).toStdString());
+        QFile sound(Selected_Phrase_Sound_Path());
+        if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(row->sound) != row->sound.size())
+            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(sound.fileName(), sound.errorString()).toStdString());
+        sound.close();
+    } catch (const std::exception &error) {
+        Show_Error_Box(QStringLiteral("Listen_to_Phrase"), QString::fromUtf8(error.what()));
+        return;
+    }
+    MessageSeam &messages = *platform().messages;
+    messages.Show_Notice({QString(), phrase.field(2).value_or(QString()), 1500, 9.75});
+    Wait_Seconds(1);
+    if (messages.Notice_Visible())
+        Play_Sound_File(Selected_Phrase_Sound_Path());
+    messages.Close_Notice();
+}
+
+PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, const QString &translation,
+                            const QString &translation2)
+{
+    PhraseEdit edit;
+    const QString file = phrase.field(0).value_or(QString());
+    const QString path = G().InstalledSubjectsDir + file;
+    try {
+        if (!File_Exists(path))
+            throw std::runtime_error(QStringLiteral("The subject file %1 is no longer there.").arg(file).toStdString());
+        const std::optional<Phrase> stored = Read_Phrase(path, phrase.number());
+        if (!stored)
+            throw std::runtime_error(
+                QStringLiteral("%1 no longer holds this phrase (number %2).").arg(file).arg(phrase.number()).toStdString());
+        const auto keep = [](const QString &typed, const QString &old) {
+            const QString trimmed = typed.trimmed();
+            return trimmed.isEmpty() ? old : trimmed;
+        };
+        const QString newPhrase = keep(phraseText, stored->phrase);
+        const QString newTranslation = keep(translation, stored->translation);
+        const QString newTranslation2 = keep(translation2, stored->translation2);
+        if (!Write_Phrase_Texts(path, stored->number, newPhrase, newTranslation, newTranslation2))
+            throw std::runtime_error(QStringLiteral("%1 no longer holds this phrase.").arg(file).toStdString());
+        edit.saved = true;
+        edit.tag = NodeTag::Phrase(file, stored->number, newPhrase, newTranslation, newTranslation2);
+        edit.translation = newTranslation;
+    } catch (const std::exception &error) {
+        Message_Box(QStringLiteral("The phrase could not be saved; nothing was changed.\n\n%1")
+                        .arg(QString::fromUtf8(error.what())),
+                    Caption(111), Buttons::Ok, Icon::Exclamation);
+    }
+    return edit;
+}
+
+}  // namespace lumi

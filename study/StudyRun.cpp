@@ -1,0 +1,218 @@
+#include "StudyRun.h"
+
+#include "Captions.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "SubjectCheck.h"
+#include "SubjectFile.h"
+#include "Web.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+
+namespace lumi {
+
+StudyState &Study()
+{
+    static StudyState state;
+    return state;
+}
+
+QString Run_Number()
+{
+    return QString::number(QCoreApplication::applicationPid());
+}
+
+QString Study_File_Name()
+{
+    return QStringLiteral("~kzr") + Run_Number() + QStringLiteral(".txt");
+}
+
+QString Study_File_Path()
+{
+    return Temp_Folder() + Study_File_Name();
+}
+
+QString Sound_File_Path(int slot)
+{
+    return Temp_Folder() + QStringLiteral("~kzr") + Run_Number() + QString::number(slot) + QStringLiteral(".wav");
+}
+
+bool Write_Study_File(const QString &subjectText, QString *error)
+{
+    const Globals &g = G();
+    const StudyState &study = Study();
+    QStringList lines;
+    lines << Run_Number() << g.ProgramCode << g.ProductTitle << g.NativeLanguage << g.TargetLanguage
+          << g.CurrentUserName << subjectText << QString::number(study.PhraseCount) << g.DataDir + QStringLiteral("Users.dat");
+    for (int i = 0; i < 5; ++i)
+        lines << QStringLiteral("EMPTY");
+    // A whole number in the print form of numbers: a blank before the digits
+    // and one after.
+    lines << QStringLiteral(" 0 ");
+    const auto quoted = [](const QString &text) { return QLatin1Char('"') + text + QLatin1Char('"'); };
+    for (int k = 1; k <= study.PhraseCount; ++k) {
+        const StudySlot &slot = study.StudyPhrases[k - 1];
+        lines << quoted(slot.phrase) << quoted(slot.translation) << quoted(slot.translation2) << quoted(slot.soundFile);
+    }
+    QSaveFile file(Study_File_Path());
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void Delete_Study_Files()
+{
+    // Every slot, not just the last run's count: a run that failed half-way
+    // may have written sounds beyond it.
+    for (int k = 1; k <= StudySlots; ++k)
+        QFile::remove(Sound_File_Path(k));
+    QFile::remove(Study_File_Path());
+}
+
+bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
+{
+    const Globals &g = G();
+    bool counted = false;
+    QString missingPhrases;
+    QString missingFiles;
+    try {
+        for (const SubjectChild &child : children) {
+            if (child.text == Caption(127))
+                break;
+            const QString file = child.tag.Tag_Item(0);
+            if (File_Exists(g.InstalledSubjectsDir + file)) {
+                if (Check_Subject(file) == QLatin1String(SubjectValid))
+                    counted = true;
+                continue;
+            }
+            const QString phraseLine = child.tag.field(3).value_or(QString()) + QLatin1Char('\n');
+            if (!missingPhrases.contains(phraseLine))
+                missingPhrases += phraseLine;
+            const QString fileLine = file.toUpper() + QLatin1Char('\n');
+            if (!missingFiles.contains(fileLine))
+                missingFiles += fileLine;
+        }
+    } catch (const std::exception &error) {
+        Message_Box(subject.field(1).value_or(QString()) + QLatin1Char(' ') + Caption(6) + QStringLiteral("\n\n")
+                        + QString::fromUtf8(error.what()),
+                    QString(), Buttons::Ok, Icon::Exclamation);
+        return false;
+    }
+    if (!missingFiles.trimmed().isEmpty()) {
+        const QString text = Caption(133) + QStringLiteral("\n\n") + missingPhrases + QLatin1Char('\n') + Caption(134)
+            + QStringLiteral("\n\n") + missingFiles + QLatin1Char('\n') + Caption(135);
+        if (Message_Box(text, Caption(144), Buttons::YesNo, Icon::None) == Answer::Yes)
+            Open_Web_Page(QStringLiteral("subjects.htm"));
+    }
+    return counted;
+}
+
+namespace {
+
+void Fill_Slot(int count, const QString &file, const Phrase &phrase)
+{
+    StudySlot &slot = Study().StudyPhrases[count];
+    slot.file = file;
+    slot.slot = count + 1;
+    slot.phraseNumber = phrase.number;
+    slot.phrase = phrase.phrase;
+    slot.translation = phrase.translation;
+    slot.translation2 = phrase.translation2;
+    slot.soundFile = Sound_File_Path(count + 1);
+    QFile sound(slot.soundFile);
+    if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(phrase.sound) != phrase.sound.size())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(slot.soundFile, sound.errorString()).toStdString());
+}
+
+}  // namespace
+
+int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children)
+{
+    const QString dir = G().InstalledSubjectsDir;
+    Delete_Study_Files();
+    int count = 0;
+    const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
+    try {
+        if (isVirtual) {
+            for (const SubjectChild &child : children) {
+                if (child.tag.kind() != NodeKind::Phrase)
+                    continue;
+                const QString file = child.tag.fileName();
+                if (!File_Exists(dir + file) || Check_Subject(file) != QLatin1String(SubjectValid))
+                    continue;
+                const std::optional<Phrase> phrase = Read_Phrase(dir + file, child.tag.number());
+                if (!phrase)
+                    continue;  // the source changed since it was copied: pass it over
+                if (count >= StudySlots)
+                    throw std::runtime_error("Subscript out of range: more than 10 phrases");
+                Fill_Slot(count, file, *phrase);
+                ++count;
+            }
+        } else {
+            const QString file = subject.fileName();
+            const QList<Phrase> phrases = Read_Phrases(dir + file, WithSound::Yes);
+            if (phrases.size() > StudySlots)
+                throw std::runtime_error(QStringLiteral("Subscript out of range: %1 holds %2 phrases, at most %3 fit")
+                                             .arg(file)
+                                             .arg(phrases.size())
+                                             .arg(StudySlots)
+                                             .toStdString());
+            for (const Phrase &phrase : phrases) {
+                Fill_Slot(count, file, phrase);
+                ++count;
+            }
+        }
+    } catch (const std::exception &error) {
+        Show_Error_Box(QStringLiteral("Get_Phraes_to_Study"), QString::fromUtf8(error.what()));
+        return isVirtual ? count : 0;
+    }
+    return count;
+}
+
+StudyOutcome Study_With_Activity(const QString &activityFile, const QString &subjectText, const NodeTag &subject,
+                                 const QList<SubjectChild> &children)
+{
+    const Globals &g = G();
+    if (subject.field(1) == QStringLiteral("VIRTUALSUBJECT")) {
+        if (!Check_vSubject(subject, children))
+            return StudyOutcome::NotUsable;
+    } else {
+        const QString result = Check_Subject(subject.fileName());
+        if (result != QLatin1String(SubjectValid)) {
+            Report_Subject_Problem(subject.fileName(), result);
+            return StudyOutcome::NotUsable;
+        }
+    }
+    const int count = Get_Phraes_to_Study(subject, children);
+    if (count < 1) {
+        Message_Box(QStringLiteral("There are no phrases to study"), QString(), Buttons::Ok, Icon::None);
+        return StudyOutcome::NoPhrases;
+    }
+    Study().PhraseCount = count;
+    QString error;
+    if (!Write_Study_File(subjectText, &error)) {
+        Show_Error_Box(QStringLiteral("Write_Study_File"), error);
+        return StudyOutcome::StartFailed;
+    }
+    const QString program = g.ActivitiesDir + activityFile;
+    if (!platform().process->Start_Program(program, {Study_File_Name()}, Temp_Folder(), &error)) {
+        Message_Box(QStringLiteral("The activity %1 could not be started:\n\n%2").arg(program, error), g.ProductTitle,
+                    Buttons::Ok, Icon::Critical);
+        return StudyOutcome::StartFailed;
+    }
+    return StudyOutcome::Started;
+}
+
+}  // namespace lumi

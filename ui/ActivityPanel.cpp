@@ -1,0 +1,195 @@
+#include "ActivityPanel.h"
+
+#include "Activities.h"
+#include "Captions.h"
+#include "Edition.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Twips.h"
+#include "Web.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace lumi::ui {
+
+ActivityButton::ActivityButton(int index, QWidget *parent) : QLabel(parent), m_index(index)
+{
+    setObjectName(QStringLiteral("btnAct%1").arg(index));
+    setMouseTracking(true);
+    setCursor(Qt::PointingHandCursor);
+    setFrameShape(QFrame::NoFrame);
+    setLineWidth(1);
+}
+
+void ActivityButton::Set_Pictures(const QPixmap &normal, const QPixmap &highlighted)
+{
+    m_normal = normal;
+    m_highlighted = highlighted;
+    resize(normal.deviceIndependentSize().toSize());
+    Show_Normal();
+}
+
+void ActivityButton::Show_Normal()
+{
+    if (pixmap().cacheKey() != m_normal.cacheKey())
+        setPixmap(m_normal);
+}
+
+void ActivityButton::Show_Highlighted()
+{
+    if (pixmap().cacheKey() != m_highlighted.cacheKey())
+        setPixmap(m_highlighted);
+}
+
+void ActivityButton::mouseMoveEvent(QMouseEvent *event)
+{
+    emit hovered(m_index);
+    QLabel::mouseMoveEvent(event);
+}
+
+void ActivityButton::mousePressEvent(QMouseEvent *event)
+{
+    Play_Resource_Sound(QStringLiteral("click"));
+    setFrameShape(QFrame::Box);
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void ActivityButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    Play_Resource_Sound(QStringLiteral("click"));
+    setFrameShape(QFrame::NoFrame);
+    const bool inside = rect().contains(event->position().toPoint());
+    if (m_pressed && inside && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        emit clicked(m_index);
+    }
+    m_pressed = false;
+}
+
+ActivityPanel::ActivityPanel(QFrame *holder) : QObject(holder)
+{
+    picActs = new QWidget(holder);
+    picActs->setObjectName(QStringLiteral("picActs"));
+    picActs->setGeometry(0, 0, Twips(5235) - 17, Twips(5175));
+    picActs->setMouseTracking(true);
+    picActs->installEventFilter(this);
+    holder->setMouseTracking(true);
+    holder->installEventFilter(this);
+    VScroll = new QScrollBar(Qt::Vertical, holder);
+    VScroll->setObjectName(QStringLiteral("VScroll"));
+    VScroll->setGeometry(holder->width() - 17, 0, 17, holder->height());
+    VScroll->setSingleStep(Twips(100));
+    VScroll->setPageStep(Twips(800));
+    VScroll->hide();
+    connect(VScroll, &QScrollBar::valueChanged, this, [this](int value) { picActs->move(0, -value); });
+    lblMoreActs = new QLabel(picActs);
+    lblMoreActs->setObjectName(QStringLiteral("lblMoreActs"));
+    lblMoreActs->setGeometry(Twips(240), Twips(4200), Twips(4700), Twips(400));
+    lblMoreActs->setStyleSheet(QStringLiteral("color: #1a237e; background: transparent;"));
+    lblMoreActs->setFont(Named_Font(QStringLiteral("Arial"), 9, true));
+    lblMoreActs->setCursor(Qt::PointingHandCursor);
+    lblMoreActs->setMouseTracking(true);
+    lblMoreActs->installEventFilter(this);
+}
+
+void ActivityPanel::Get_Activities(const QStringList &programFiles)
+{
+    programs = programFiles;
+    lblMoreActs->setText(Caption(114));
+    if (programs.isEmpty())
+        return;
+    const ActivityLayout layout = Layout_Activities(int(programs.size()));
+    const Globals &g = G();
+    const QString column = Activity_Image_Column(g.ProgramCode);
+    for (int i = 0; i < programs.size(); ++i) {
+        auto *button = new ActivityButton(i, picActs);
+        button->move(Twips(layout.buttons[i].x()), Twips(layout.buttons[i].y()));
+        connect(button, &ActivityButton::hovered, this, &ActivityPanel::Highlight);
+        connect(button, &ActivityButton::clicked, this, &ActivityPanel::activityClicked);
+        btnAct.append(button);
+    }
+    const int areaHeight = Twips(layout.areaHeight);
+    picActs->resize(picActs->width(), qMax(areaHeight, Twips(5175)));
+    VScroll->setVisible(layout.scrollBar);
+    VScroll->setMaximum(qMax(0, Twips(layout.scrollMaximum)));
+    VScroll->setValue(0);
+    lblMoreActs->move(lblMoreActs->x(), Twips(layout.moreActivitiesTop));
+    for (int i = 0; i < programs.size(); ++i) {
+        if (addStatusLine)
+            addStatusLine(Caption(23) + QLatin1Char(' ') + programs[i]);
+        QCoreApplication::processEvents();
+        QPixmap normal, highlighted;
+        QString problem;
+        try {
+            const ActivityPictures pictures =
+                Load_Activity_Images(Activity_Config_Path(g.ActivitiesDir, programs[i]), column);
+            if (!normal.loadFromData(pictures.normal) || !highlighted.loadFromData(pictures.highlighted))
+                problem = QStringLiteral("a picture cannot be read");
+        } catch (const std::exception &error) {
+            problem = QString::fromUtf8(error.what());
+        }
+        if (!problem.isEmpty()) {
+            Message_Box(Caption(105) + QLatin1Char('\n') + programs[i] + QStringLiteral("\n\n") + Caption(106),
+                        g.ProductTitle, Buttons::Ok, Icon::Critical);
+            Message_Box(Caption(107), g.ProductTitle, Buttons::Ok, Icon::Exclamation);
+            End_Program(1);
+        }
+        btnAct[i]->Set_Pictures(normal, highlighted);
+        btnAct[i]->show();
+        if (addStatusLine)
+            addStatusLine(Caption(8));
+        QCoreApplication::processEvents();
+    }
+}
+
+void ActivityPanel::All_Normal()
+{
+    for (ActivityButton *button : btnAct)
+        button->Show_Normal();
+}
+
+void ActivityPanel::Highlight(int index)
+{
+    for (ActivityButton *button : btnAct) {
+        if (button->index() == index)
+            button->Show_Highlighted();
+        else
+            button->Show_Normal();
+    }
+    QFont font = lblMoreActs->font();
+    if (font.underline()) {
+        font.setUnderline(false);
+        lblMoreActs->setFont(font);
+    }
+    emit pointerMoved();
+}
+
+bool ActivityPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == lblMoreActs) {
+        if (event->type() == QEvent::MouseMove && !lblMoreActs->font().underline()) {
+            QFont font = lblMoreActs->font();
+            font.setUnderline(true);
+            lblMoreActs->setFont(font);
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            Open_Web_Page(QStringLiteral("activities.htm"));
+        }
+        return false;
+    }
+    if (event->type() == QEvent::MouseMove) {
+        All_Normal();
+        if (watched == picActs) {
+            QFont font = lblMoreActs->font();
+            if (font.underline()) {
+                font.setUnderline(false);
+                lblMoreActs->setFont(font);
+            }
+        }
+        emit pointerMoved();
+    }
+    return false;
+}
+
+}  // namespace lumi::ui

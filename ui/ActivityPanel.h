@@ -1,0 +1,74 @@
+#pragma once
+// Step 2 of the main window: one picture button per activity program, with a
+// scroll bar from 18 activities and the label that offers more activities.
+
+#include <QFrame>
+#include <QLabel>
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+
+#include <functional>
+
+class QScrollBar;
+
+namespace lumi::ui {
+
+// A picture button of one activity: highlighted under the mouse, a border
+// and a click sound while pressed.
+class ActivityButton : public QLabel {
+    Q_OBJECT
+public:
+    ActivityButton(int index, QWidget *parent);
+    void Set_Pictures(const QPixmap &normal, const QPixmap &highlighted);
+    void Show_Normal();
+    void Show_Highlighted();
+    int index() const { return m_index; }
+
+signals:
+    void hovered(int index);
+    void clicked(int index);
+
+protected:
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int m_index;
+    QPixmap m_normal;
+    QPixmap m_highlighted;
+    bool m_pressed = false;
+};
+
+class ActivityPanel : public QObject {
+    Q_OBJECT
+public:
+    // Builds its controls inside the activity area of the main window.
+    explicit ActivityPanel(QFrame *holder);
+
+    // Creates and places the buttons and loads their pictures. A broken
+    // configuration store shows two messages and ends the program.
+    void Get_Activities(const QStringList &programs);
+    void All_Normal();
+
+    QWidget *picActs = nullptr;
+    QScrollBar *VScroll = nullptr;
+    QLabel *lblMoreActs = nullptr;
+    QList<ActivityButton *> btnAct;
+    QStringList programs;
+
+    std::function<void(const QString &)> addStatusLine;
+
+signals:
+    void activityClicked(int index);
+    void pointerMoved();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void Highlight(int index);
+};
+
+}  // namespace lumi::ui

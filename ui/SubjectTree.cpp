@@ -1,0 +1,391 @@
+#include "SubjectTree.h"
+
+#include "Browse.h"
+#include "Captions.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Startup.h"
+#include "SubjectCheck.h"
+#include "SubjectFile.h"
+#include "VirtualFile.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace lumi::ui {
+
+namespace {
+constexpr int TagRole = Qt::UserRole;
+constexpr int ImageRole = Qt::UserRole + 1;
+constexpr int SelectedImageRole = Qt::UserRole + 2;
+}  // namespace
+
+void SubjectTreeWidget::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton) {
+        // The options act on the node selected before the press.
+        emit rightPressed(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    m_pressed = itemAt(event->position().toPoint());
+    QTreeWidget::mousePressEvent(event);
+}
+
+void SubjectTreeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    QTreeWidgetItem *item = itemAt(event->position().toPoint());
+    // A press on the expand arrow only opens or closes the node.
+    const bool onArrow = item && event->position().x() < visualItemRect(item).left();
+    if (item && item == m_pressed && !onArrow)
+        emit nodeClicked(item);
+    m_pressed = nullptr;
+}
+
+void SubjectTreeWidget::keyPressEvent(QKeyEvent *event)
+{
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        emit nodeClicked(currentItem());
+}
+
+void SubjectTreeWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    emit mouseMoved();
+    QTreeWidget::mouseMoveEvent(event);
+}
+
+QIcon Tree_Image(int image, int selectedImage)
+{
+    QIcon icon;
+    if (image > 0)
+        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(image, 2, 10, QLatin1Char('0')), QSize(16, 16), QIcon::Normal);
+    if (selectedImage > 0)
+        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(selectedImage, 2, 10, QLatin1Char('0')), QSize(16, 16),
+                     QIcon::Selected);
+    return icon;
+}
+
+SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window, QMenu *options)
+    : QObject(tree), m_tree(tree), m_window(window), m_options(options)
+{
+    m_tree->setHeaderHidden(true);
+    m_tree->setIconSize(QSize(16, 16));
+    m_tree->setMouseTracking(true);
+    m_tree->setExpandsOnDoubleClick(false);
+    connect(m_tree, &SubjectTreeWidget::nodeClicked, this, &SubjectTree::Node_Click);
+    connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
+    connect(m_tree, &SubjectTreeWidget::mouseMoved, this, &SubjectTree::pointerMoved);
+    connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
+    connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, true); });
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, false); });
+}
+
+NodeTag SubjectTree::Tag(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, TagRole).value<NodeTag>() : NodeTag();
+}
+
+void SubjectTree::Set_Tag(QTreeWidgetItem *node, const NodeTag &tag)
+{
+    node->setData(0, TagRole, QVariant::fromValue(tag));
+}
+
+void SubjectTree::Set_Images(QTreeWidgetItem *node, int image, int selectedImage)
+{
+    node->setData(0, ImageRole, image);
+    node->setData(0, SelectedImageRole, selectedImage);
+    node->setIcon(0, Tree_Image(image, selectedImage));
+}
+
+int SubjectTree::Image(const QTreeWidgetItem *node)
+{
+    return node ? node->data(0, ImageRole).toInt() : 0;
+}
+
+QTreeWidgetItem *SubjectTree::Node(int index) const
+{
+    return m_tree->topLevelItem(index - 1);
+}
+
+QTreeWidgetItem *SubjectTree::Selected() const
+{
+    return m_tree->currentItem();
+}
+
+void SubjectTree::Select(QTreeWidgetItem *node)
+{
+    // Selecting from code raises no node click.
+    const QSignalBlocker blocker(m_tree);
+    m_tree->setCurrentItem(node);
+}
+
+QTreeWidgetItem *SubjectTree::Add_Node(QTreeWidgetItem *parent, const QString &text, const NodeTag &tag, int image,
+                                       int selectedImage, bool bold)
+{
+    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    node->setText(0, text);
+    Set_Tag(node, tag);
+    Set_Images(node, image, selectedImage);
+    if (bold) {
+        QFont font = node->font(0);
+        font.setBold(true);
+        node->setFont(0, font);
+    }
+    return node;
+}
+
+QList<SubjectChild> SubjectTree::Children(const QTreeWidgetItem *subject)
+{
+    QList<SubjectChild> children;
+    for (int i = 0; subject && i < subject->childCount(); ++i)
+        children.append({subject->child(i)->text(0), Tag(subject->child(i))});
+    return children;
+}
+
+QStringList SubjectTree::Installed_Files() const
+{
+    return List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+}
+
+void SubjectTree::Create_Folders()
+{
+    Add_Node(nullptr, Caption(2), NodeTag::Folder(QStringLiteral("INSTALLED_SUBJECTS")), 1, 0, true);
+    Add_Node(nullptr, Caption(117), NodeTag::Folder(QStringLiteral("RANDOM_SUBJECT")), 1, 0, true);
+    Add_Node(nullptr, Caption(119), NodeTag::Folder(QStringLiteral("RANDOM_PHRASES")), 1, 0, true);
+}
+
+void SubjectTree::Get_Subjects()
+{
+    QTreeWidgetItem *installed = Node(1);
+    if (!installed) {
+        Show_Error_Box(QStringLiteral("Get_Subjects"), QStringLiteral("The subject folders are missing."));
+        return;
+    }
+    qDeleteAll(installed->takeChildren());
+    MessageSeam &messages = *platform().messages;
+    for (const QString &file : Installed_Files()) {
+        const QString title = Proper_Title(file);
+        Add_Node(installed, title.trimmed(), NodeTag::Subject(file), 5, 6);
+        if (messages.Notice_Visible())
+            messages.Set_Notice_Text(title);
+        if (splashVisible && splashVisible() && addStatusLine)
+            addStatusLine(Caption(23) + QLatin1Char(' ') + title);
+        QCoreApplication::processEvents();
+    }
+    if (installed->childCount() == 0)
+        Add_Node(installed, Caption(130), NodeTag::Ignore(), 0, 0);
+    Select(installed);
+}
+
+void SubjectTree::Get_vSubjects()
+{
+    MessageSeam &messages = *platform().messages;
+    const QStringList files = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    for (const QString &file : files) {
+        QTreeWidgetItem *folder = Add_Node(nullptr, file.left(file.size() - 5), NodeTag::Folder(file), 3, 0, true);
+        try {
+            for (const VirtualSubject &subject : Read_Virtual_Subjects(G().VirtualSubjectsDir + file)) {
+                Add_Node(folder, subject.name, NodeTag::Virtual_Subject(subject.nParent), 7, 8);
+                if (splashVisible && splashVisible() && addStatusLine)
+                    addStatusLine(Caption(23) + QLatin1Char(' ') + subject.name);
+                if (messages.Notice_Visible())
+                    messages.Set_Notice_Text(subject.name);
+                QCoreApplication::processEvents();
+            }
+        } catch (const std::exception &error) {
+            // The folder stays, marked as failed, so the other files still show.
+            Set_Images(folder, 11, 11);
+            Show_Error_Box(QStringLiteral("Get_vSubjects"), file + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        }
+        if (folder->childCount() == 0)
+            Add_Node(folder, Caption(130), NodeTag::Ignore(), 0, 0);
+    }
+}
+
+void SubjectTree::Refresh_Subjects()
+{
+    if (!G().bSubjectsChanged)
+        return;
+    G().bSubjectsChanged = false;
+    m_tree->clear();
+    Create_Folders();
+    Get_Subjects();
+    Get_vSubjects();
+}
+
+void SubjectTree::Node_Click(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    platform().clock->Randomize();
+    if (Installed_Files().isEmpty()) {
+        Message_Box(Caption(131) + QStringLiteral(" \n\n") + G().InstalledSubjectsDir + QStringLiteral("\n\n")
+                        + Caption(132) + QLatin1Char('\n'),
+                    QString(), Buttons::Ok, Icon::None);
+        return;
+    }
+    const NodeTag tag = Tag(node);
+    switch (tag.kind()) {
+    case NodeKind::Ignore:
+        if (node->parent())
+            Select(node->parent());
+        return;
+    case NodeKind::Folder:
+        if (node == Node(2))
+            Random_Subject();
+        else if (node == Node(3))
+            Random_Phrases();
+        else
+            node->setExpanded(!node->isExpanded());
+        return;
+    case NodeKind::Subject:
+    case NodeKind::VirtualSubject: {
+        QTreeWidgetItem *parent = node->parent();
+        if (parent == Node(1) || parent == Node(2))
+            Get_Phrases(tag.fileName());
+        else if (parent == Node(3))
+            return;
+        else if (parent)
+            Get_vPhrases(Tag(parent).field(1).value_or(QString()), tag.number(), node);
+        return;
+    }
+    case NodeKind::Phrase: {
+        const QString file = tag.fileName();
+        const QString result = Check_Subject(file);
+        if (result != QLatin1String(SubjectValid)) {
+            Report_Subject_Problem(file, result);
+            Select(node->parent());
+        }
+        return;
+    }
+    }
+}
+
+void SubjectTree::Report_Store_Problem(QTreeWidgetItem *node, const QString &fileName, const QString &error)
+{
+    Set_Images(node, 11, 11);
+    Message_Box(fileName.toUpper() + Caption(6) + QStringLiteral("\n\n") + error, Caption(103), Buttons::Ok,
+                Icon::Exclamation);
+    if (node->parent())
+        Select(node->parent());
+}
+
+void SubjectTree::Get_Phrases(const QString &fileName)
+{
+    QTreeWidgetItem *node = Selected();
+    if (!node || node->childCount() > 0)
+        return;
+    m_window->setEnabled(false);
+    try {
+        for (const Phrase &phrase : Read_Phrases(G().InstalledSubjectsDir + fileName))
+            Add_Node(node, phrase.translation, NodeTag::Phrase(fileName, phrase), 9, 0);
+    } catch (const std::exception &error) {
+        qDeleteAll(node->takeChildren());
+        m_window->setEnabled(true);
+        Report_Store_Problem(node, fileName, QString::fromUtf8(error.what()));
+        return;
+    }
+    m_window->setEnabled(true);
+}
+
+void SubjectTree::Get_vPhrases(const QString &virtualFile, qint64 nParent, QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *selected = Selected();
+    if (!node || (selected && selected->childCount() > 0) || node->childCount() > 0)
+        return;
+    try {
+        const QList<VirtualPhrase> phrases = Read_Virtual_Phrases(G().VirtualSubjectsDir + virtualFile, nParent);
+        if (phrases.isEmpty())
+            Add_Node(node, Caption(127), NodeTag::Ignore(), 0, 0);
+        for (const VirtualPhrase &copy : phrases)
+            Add_Node(node, copy.translation, NodeTag::Phrase(copy), 10, 0);
+    } catch (const std::exception &error) {
+        qDeleteAll(node->takeChildren());
+        Report_Store_Problem(node, virtualFile, QString::fromUtf8(error.what()));
+    }
+}
+
+void SubjectTree::Random_Subject()
+{
+    QTreeWidgetItem *folder = Node(2);
+    if (folder->childCount() > 0) {
+        qDeleteAll(folder->takeChildren());
+        Set_Images(folder, 1, 0);
+        return;
+    }
+    const QStringList files = Installed_Files();
+    const int i = Draw_Random_Subject(int(files.size()));
+    if (i < 0)
+        return;
+    QTreeWidgetItem *drawn = Add_Node(folder, Proper_Title(files[i]), NodeTag::Subject(files[i]), 5, 6);
+    Select(drawn);
+    Set_Images(folder, 2, 0);
+    folder->setExpanded(true);
+}
+
+void SubjectTree::Random_Phrases()
+{
+    QTreeWidgetItem *folder = Node(3);
+    if (folder->childCount() > 0) {
+        Set_Images(folder, 1, 0);
+        qDeleteAll(folder->takeChildren());
+        return;
+    }
+    QTreeWidgetItem *holder = Add_Node(folder, Caption(118), NodeTag::Random_Phrases_Holder(), 5, 6);
+    Select(holder);
+    Set_Images(folder, 2, 0);
+    folder->setExpanded(true);
+    m_window->setEnabled(false);
+    const RandomPhrases drawn = Get_Random_Phrases(Installed_Files());
+    m_window->setEnabled(true);
+    if (drawn.everyFileInvalid) {
+        delete holder;
+        Set_Images(folder, 1, 0);
+        Select(folder);
+        return;
+    }
+    for (const NodeTag &phrase : drawn.phrases)
+        Add_Node(holder, phrase.field(3).value_or(QString()), phrase, 9, 0);
+}
+
+void SubjectTree::Set_Folder_Image(QTreeWidgetItem *node, bool expanded)
+{
+    if (Tag(node).kind() != NodeKind::Folder)
+        return;
+    const bool fixed = node == Node(1) || node == Node(2) || node == Node(3);
+    Set_Images(node, fixed ? (expanded ? 2 : 1) : (expanded ? 4 : 3), 0);
+}
+
+void SubjectTree::Right_Press(const QPoint &globalPosition)
+{
+    QTreeWidgetItem *node = Selected();
+    if (!node || Tag(node).kind() == NodeKind::Folder)
+        return;
+    QTreeWidgetItem *parent = node->parent();
+    QTreeWidgetItem *grandparent = parent ? parent->parent() : nullptr;
+    if (!parent || Tag(parent).field(0) != QStringLiteral("SUBJECT") || !grandparent)
+        return;
+    if (grandparent != Node(1) && grandparent != Node(2))
+        return;
+    emit optionsRequested(globalPosition);
+}
+
+void SubjectTree::Hear_Selected()
+{
+    QTreeWidgetItem *node = Selected();
+    if (!node || Tag(node).kind() == NodeKind::Folder)
+        return;
+    QTreeWidgetItem *parent = node->parent();
+    if (!parent || parent->font(0).bold())
+        return;
+    Listen_to_Phrase(Tag(node));
+}
+
+}  // namespace lumi::ui

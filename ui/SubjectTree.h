@@ -1,0 +1,100 @@
+#pragma once
+// The subject tree of the main window: three fixed folders, the installed
+// subjects, one folder per virtual file, phrases listed on the first click.
+
+#include "NodeTag.h"
+#include "StudyRun.h"
+
+#include <QObject>
+#include <QTreeWidget>
+
+#include <functional>
+
+class QMenu;
+
+namespace lumi::ui {
+
+// The tree control: a right-button press never moves the selection, and a
+// keyboard selection counts as a node click, as a mouse click does.
+class SubjectTreeWidget : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+signals:
+    void nodeClicked(QTreeWidgetItem *item);
+    void rightPressed(const QPoint &globalPosition);
+    void mouseMoved();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    QTreeWidgetItem *m_pressed = nullptr;
+};
+
+// Pictures of the tree: 1, 2 fixed folder closed/open; 3, 4 virtual folder;
+// 5, 6 subject; 7, 8 virtual subject; 9, 10 phrases; 11 failed subject.
+QIcon Tree_Image(int image, int selectedImage = 0);
+
+class SubjectTree : public QObject {
+    Q_OBJECT
+public:
+    // window is disabled while phrases are read; status writes splash lines.
+    SubjectTree(SubjectTreeWidget *tree, QWidget *window, QMenu *options);
+
+    void Create_Folders();
+    void Get_Subjects();
+    void Get_vSubjects();
+    void Refresh_Subjects();
+    void Node_Click(QTreeWidgetItem *node);
+    void Get_Phrases(const QString &fileName);
+    void Get_vPhrases(const QString &virtualFile, qint64 nParent, QTreeWidgetItem *node);
+
+    // The hear command (double click and the options menu).
+    void Hear_Selected();
+    // The edit command: rights checked here; the window is opened by the caller.
+    bool May_Edit() const { return m_mayEdit; }
+    void Set_Rights(bool administrator) { m_mayEdit = administrator; }
+
+    static NodeTag Tag(const QTreeWidgetItem *node);
+    static void Set_Tag(QTreeWidgetItem *node, const NodeTag &tag);
+    static void Set_Images(QTreeWidgetItem *node, int image, int selectedImage);
+    static int Image(const QTreeWidgetItem *node);
+    QTreeWidgetItem *Node(int index) const;  // 1, 2, 3: the fixed folders
+    QTreeWidgetItem *Selected() const;
+    void Select(QTreeWidgetItem *node);
+    // The children of a subject node, for a study run.
+    static QList<SubjectChild> Children(const QTreeWidgetItem *subject);
+    QStringList Installed_Files() const;
+
+    // Splash status lines while it is visible.
+    std::function<bool()> splashVisible;
+    std::function<void(const QString &)> addStatusLine;
+
+signals:
+    void optionsRequested(const QPoint &globalPosition);
+    void hearRequested();
+    void pointerMoved();
+
+private:
+    void Random_Subject();
+    void Random_Phrases();
+    void Report_Store_Problem(QTreeWidgetItem *node, const QString &fileName, const QString &error);
+    void Right_Press(const QPoint &globalPosition);
+    void Set_Folder_Image(QTreeWidgetItem *node, bool expanded);
+    QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &text, const NodeTag &tag, int image,
+                              int selectedImage, bool bold = false);
+
+    SubjectTreeWidget *m_tree;
+    QWidget *m_window;
+    QMenu *m_options;
+    bool m_mayEdit = false;
+};
+
+}  // namespace lumi::ui
+
+Q_DECLARE_METATYPE(lumi::NodeTag)
