@@ -11,6 +11,7 @@
 #include "StudyRun.h"
 #include "SubjectTree.h"
 #include "frmEdit.h"
+#include "frmLogin.h"
 #include "frmSplash.h"
 
 #include <QCloseEvent>
@@ -69,10 +70,10 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     // change of user come with their windows.
     btnAdmin->setEnabled(false);
     btnCreateVirtualSubjects->setEnabled(false);
-    btnChangeUser->setEnabled(false);
     Click_On_Press_And_Release(btnAdmin);
     Click_On_Press_And_Release(btnChangeUser);
     connect(btnOpenSubjectsFolder, &QPushButton::clicked, this, &frmMain::Open_Subjects_Folder);
+    connect(btnChangeUser, &QPushButton::clicked, this, &frmMain::Change_User);
 
     ImgLogo = new QLabel(this);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
@@ -194,7 +195,10 @@ void frmMain::Get_Settings()
     FileAct = List_Activity_Files(g.ActivitiesDir);
 }
 
-void frmMain::Load_Login() {}
+void frmMain::Load_Login()
+{
+    login = users::frmLogin::Create(this, nullptr);
+}
 void frmMain::Build_Subject_Tree()
 {
     subjectTree->Create_Folders();
@@ -281,17 +285,46 @@ void frmMain::Close_Splash()
         splash->close();
 }
 
-void frmMain::Show_Login() {}
+void frmMain::Show_Login()
+{
+    if (login)
+        login->Show_Login();
+}
 
 void frmMain::After_Show()
 {
+    // The login window stays on top of the main window, so it can always be reached.
+    if (login && login->isVisible())
+        login->Show_Login();
+}
+
+void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
+{
+    Set_Administrator_Rights(administrator);
+    lblMsg->setText(users::Welcome_Text(currentUserName));
+    QFont font = lblMsg->font();
+    font.setPointSizeF(users::Welcome_Font_Size);
+    lblMsg->setFont(font);
+    setWindowTitle(users::Main_Window_Title(currentUserName));
+    show();
     raise();
     activateWindow();
 }
 
+void frmMain::Close_Main_Window()
+{
+    Unload();
+}
+
+void frmMain::Change_User()
+{
+    hide();
+    login = users::frmLogin::Open(this, nullptr);
+}
+
 void frmMain::Open_Subjects_Folder()
 {
-    platform().web->Open_Folder(G().InstalledSubjectsDir);
+    users::Open_Subjects_Folder();
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent *)

@@ -2,6 +2,7 @@
 // The main window: command buttons, logo, message box, and the panel with the
 // two steps of a study run (subject tree and activity buttons).
 
+#include "MainWindowLink.h"
 #include "Startup.h"
 
 #include <QMainWindow>
@@ -16,11 +17,17 @@ class QFrame;
 namespace lumi::ui {
 
 class frmSplash;
+}
+namespace lumi::users {
+class frmLogin;
+}
+namespace lumi::ui {
+
 class ActivityPanel;
 class SubjectTree;
 class SubjectTreeWidget;
 
-class frmMain : public QWidget, public StartupWindows {
+class frmMain : public QWidget, public StartupWindows, public users::MainWindowLink {
     Q_OBJECT
 public:
     explicit frmMain(QWidget *parent = nullptr);
@@ -50,6 +57,13 @@ public:
 
     // Shows the login window on top once the main window is up.
     void After_Show();
+
+    // What a successful login, or a close without one, asks of this window.
+    void Apply_Login(const QString &currentUserName, bool administrator) override;
+    void Close_Main_Window() override;
+    // Hides this window and shows the login window again.
+    void Change_User();
+    QPointer<users::frmLogin> login;
 
     QPushButton *btnAdmin = nullptr;
     QPushButton *btnCreateVirtualSubjects = nullptr;

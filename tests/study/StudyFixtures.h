@@ -1,0 +1,88 @@
+#pragma once
+// Small subject files and activity stores for the study tests.
+
+#include "Connections.h"
+#include "Globals.h"
+#include "Store.h"
+#include "SubjectFile.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
+
+namespace lumi::test {
+
+// A tiny but complete PCM wave whose samples depend on seed.
+inline QByteArray Tiny_Wave(int seed)
+{
+    QByteArray data;
+    for (int i = 0; i < 64; ++i)
+        data.append(char((i * (seed + 3)) & 0x7f));
+    QByteArray wave("RIFF");
+    auto put32 = [&](quint32 v) { char b[4]; qToLittleEndian(v, b); wave.append(b, 4); };
+    auto put16 = [&](quint16 v) { char b[2]; qToLittleEndian(v, b); wave.append(b, 2); };
+    put32(36 + data.size());
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(8000);
+    put32(8000);
+    put16(1);
+    put16(8);
+    wave.append("data");
+    put32(data.size());
+    wave.append(data);
+    return wave;
+}
+
+// Writes an installed subject with phrases numbered from the given numbers.
+inline QList<Phrase> Make_Subject(const QString &fileName, const QList<qint64> &numbers,
+                                  const QString &code = G().ProgramCode)
+{
+    QList<Phrase> phrases;
+    for (qint64 n : numbers) {
+        Phrase p;
+        p.number = n;
+        p.phrase = QStringLiteral("Frase %1 de %2").arg(n).arg(fileName);
+        p.translation = QStringLiteral("Phrase %1 of %2").arg(n).arg(fileName);
+        p.translation2 = QStringLiteral("Second %1").arg(n);
+        p.sound = Tiny_Wave(int(n) + int(fileName.size()));
+        phrases << p;
+    }
+    Write_Subject_File(G().InstalledSubjectsDir + fileName, code, phrases);
+    return phrases;
+}
+
+inline QList<Phrase> Make_Subject(const QString &fileName, int count)
+{
+    QList<qint64> numbers;
+    for (int n = 1; n <= count; ++n)
+        numbers << n;
+    return Make_Subject(fileName, numbers);
+}
+
+inline QByteArray Png(const QColor &colour, const QSize &size = QSize(160, 42))
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// An activity configuration store with a normal and a highlighted picture.
+inline void Make_Activity_Store(const QString &path, int rows = 2)
+{
+    store::Connection db(store::MainStoreConnection(path), store::OpenMode::Create);
+    db.execute(QStringLiteral("CREATE TABLE tblImages (bEnglish BLOB, bSpanish BLOB)"));
+    for (int i = 0; i < rows; ++i)
+        db.prepare(QStringLiteral("INSERT INTO tblImages VALUES (?, ?)"))
+            .bind(1, Png(i == 0 ? Qt::blue : Qt::yellow))
+            .bind(2, Png(i == 0 ? Qt::darkBlue : Qt::darkYellow))
+            .run();
+}
+
+}  // namespace lumi::test
