@@ -1,0 +1,319 @@
+// The subject tree and the activity panel of the main window, offscreen, on
+// real subject files.
+
+#include "ActivityPanel.h"
+#include "Captions.h"
+#include "FakePlatform.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "../study/StudyFixtures.h"
+#include "StudyRun.h"
+#include "SubjectTree.h"
+#include "TestFolders.h"
+#include "VirtualFile.h"
+#include "frmMain.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace lumi;
+using namespace lumi::ui;
+
+namespace {
+
+QStringList Texts(const QTreeWidgetItem *node)
+{
+    QStringList texts;
+    for (int i = 0; i < node->childCount(); ++i)
+        texts << node->child(i)->text(0);
+    return texts;
+}
+
+// A main window whose tree is built from the program folder's files.
+struct Built {
+    frmMain main;
+    SubjectTree &tree;
+    Built() : tree(*main.subjectTree)
+    {
+        main.Get_Settings();
+        main.Build_Subject_Tree();
+    }
+    // A click as the user makes it: the node becomes selected, then the click runs.
+    void click(QTreeWidgetItem *node)
+    {
+        main.TreeFolders->setCurrentItem(node);
+        tree.Node_Click(node);
+    }
+};
+
+}  // namespace
+
+class tst_Tree : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Q_INIT_RESOURCE(lumivera_artwork); }
+    void init() { Study() = StudyState(); }
+
+    void sampleCatalogue()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        folder.copySampleSubjects();
+        Copy_Folder(test::Stage_Folder() + Caption(11), G().VirtualSubjectsDir);
+        test::FakePlatform fake;
+        Built b;
+        QTreeWidget *tree = b.main.TreeFolders;
+        QCOMPARE(tree->topLevelItemCount(), 4);
+        QCOMPARE(b.tree.Node(1)->text(0), Caption(2));
+        QCOMPARE(b.tree.Node(2)->text(0), Caption(117));
+        QCOMPARE(b.tree.Node(3)->text(0), Caption(119));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(tree->topLevelItem(i)->font(0).bold());
+        const QStringList titles = Texts(b.tree.Node(1));
+        QVERIFY(titles.size() >= 10);
+        QVERIFY(titles.contains(QStringLiteral("Food And Drink")));
+        QVERIFY(titles.contains(QStringLiteral("At The Airport")));
+        QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("My First Picks"));
+        QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
+        QCOMPARE(SubjectTree::Image(tree->topLevelItem(3)->child(0)), 7);
+        QCOMPARE(b.tree.Selected(), b.tree.Node(1));
+
+        // A subject lists its phrases once, however often it is clicked.
+        QTreeWidgetItem *food = b.tree.Node(1)->child(int(titles.indexOf(QStringLiteral("Food And Drink"))));
+        b.click(food);
+        const int phrases = food->childCount();
+        QVERIFY(phrases >= 8 && phrases <= 10);
+        b.click(food);
+        QCOMPARE(food->childCount(), phrases);
+        QCOMPARE(SubjectTree::Tag(food->child(0)).fileName(), QStringLiteral("Food_And_Drink.spa"));
+        QCOMPARE(food->child(0)->text(0), SubjectTree::Tag(food->child(0)).Tag_Item(3));
+        QCOMPARE(SubjectTree::Image(food->child(0)), 9);
+
+        // A virtual subject lists its copies.
+        QTreeWidgetItem *picks = tree->topLevelItem(3)->child(0);
+        b.click(picks);
+        QVERIFY(picks->childCount() > 0);
+        QCOMPARE(SubjectTree::Image(picks->child(0)), 10);
+
+        // Expanding a folder changes its picture.
+        b.tree.Node(1)->setExpanded(true);
+        QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 2);
+        b.tree.Node(1)->setExpanded(false);
+        QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 1);
+        tree->topLevelItem(3)->setExpanded(true);
+        QCOMPARE(SubjectTree::Image(tree->topLevelItem(3)), 4);
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    void emptyFoldersAndPlaceholders()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        Create_Virtual_File(G().VirtualSubjectsDir + QStringLiteral("Empty.vspa"));
+        Built b;
+        QCOMPARE(Texts(b.tree.Node(1)), QStringList{Caption(130)});
+        QTreeWidgetItem *empty = b.main.TreeFolders->topLevelItem(3);
+        QCOMPARE(Texts(empty), QStringList{Caption(130)});
+        // Without installed subjects every click names the subjects folder.
+        b.click(b.tree.Node(2));
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, Caption(131) + QStringLiteral(" \n\n") + G().InstalledSubjectsDir
+                                         + QStringLiteral("\n\n") + Caption(132) + QLatin1Char('\n'));
+        QCOMPARE(b.tree.Node(2)->childCount(), 0);
+
+        // With a subject, a click on a placeholder selects its folder, and a
+        // virtual subject without phrases shows the no-phrases placeholder.
+        test::Make_Subject(QStringLiteral("One.spa"), 1);
+        const qint64 key = Add_Virtual_Subject(G().VirtualSubjectsDir + QStringLiteral("Empty.vspa"), QStringLiteral("Nothing"));
+        G().bSubjectsChanged = true;
+        b.main.Refresh_Subjects();
+        empty = b.main.TreeFolders->topLevelItem(3);
+        QCOMPARE(Texts(empty), QStringList{QStringLiteral("Nothing")});
+        QCOMPARE(SubjectTree::Tag(empty->child(0)), NodeTag::Virtual_Subject(key));
+        b.click(empty->child(0));
+        QCOMPARE(Texts(empty->child(0)), QStringList{Caption(127)});
+        b.click(empty->child(0)->child(0));
+        QCOMPARE(b.tree.Selected(), empty->child(0));
+    }
+
+    void randomFolders()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("food_and_DRINK.spa"), 3);
+        Built b;
+        b.click(b.tree.Node(2));
+        QCOMPARE(b.tree.Node(2)->childCount(), 1);
+        QTreeWidgetItem *drawn = b.tree.Node(2)->child(0);
+        QCOMPARE(drawn->text(0), QStringLiteral(" Food And Drink"));  // keeps its leading blank
+        QCOMPARE(b.tree.Selected(), drawn);
+        QCOMPARE(SubjectTree::Image(b.tree.Node(2)), 2);
+        b.click(drawn);
+        QCOMPARE(drawn->childCount(), 3);
+        b.click(b.tree.Node(2));
+        QCOMPARE(b.tree.Node(2)->childCount(), 0);
+        QCOMPARE(SubjectTree::Image(b.tree.Node(2)), 1);
+
+        for (int round = 0; round < 2; ++round) {
+            b.click(b.tree.Node(3));
+            QCOMPARE(b.tree.Node(3)->childCount(), 1);
+            QTreeWidgetItem *holder = b.tree.Node(3)->child(0);
+            QCOMPARE(holder->text(0), Caption(118));
+            QCOMPARE(holder->childCount(), 10);
+            QCOMPARE(SubjectTree::Tag(holder), NodeTag::Random_Phrases_Holder());
+            b.click(holder);  // its phrases were added when it was made
+            QCOMPARE(holder->childCount(), 10);
+            b.click(b.tree.Node(3));
+            QCOMPARE(b.tree.Node(3)->childCount(), 0);
+        }
+
+        // Every subject of another edition: caption 140 and no holder.
+        test::Make_Subject(QStringLiteral("food_and_DRINK.spa"), {1}, QStringLiteral("kzrfre"));
+        b.click(b.tree.Node(3));
+        QCOMPARE(b.tree.Node(3)->childCount(), 0);
+        QCOMPARE(fake.boxes.last().text, Caption(140));
+        QVERIFY(b.main.isEnabled());
+    }
+
+    void optionsMenuActsOnTheSelectedNode()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
+        Built b;
+        QTreeWidgetItem *alpha = b.tree.Node(1)->child(0);
+        b.click(alpha);
+        alpha->setExpanded(true);
+        QSignalSpy options(b.main.subjectTree, &SubjectTree::optionsRequested);
+        b.tree.Select(alpha->child(0));
+        // A right press on another phrase keeps the selection and offers the menu.
+        const QRect other = b.main.TreeFolders->visualItemRect(alpha->child(1));
+        QTest::mousePress(b.main.TreeFolders->viewport(), Qt::RightButton, {}, other.center());
+        QCOMPARE(b.tree.Selected(), alpha->child(0));
+        QCOMPARE(options.size(), 1);
+        // Subjects and folders get no menu.
+        b.tree.Select(alpha);
+        QTest::mousePress(b.main.TreeFolders->viewport(), Qt::RightButton, {}, other.center());
+        QCOMPARE(options.size(), 1);
+
+        // Editing needs the administrator's rights.
+        b.tree.Select(alpha->child(1));
+        b.main.Edit_Selected_Phrase();
+        QCOMPARE(fake.boxes.last().text, Caption(113));
+
+        // Double clicking a phrase hears it; a subject plays nothing.
+        b.tree.Select(alpha);
+        b.tree.Hear_Selected();
+        QVERIFY(fake.soundFiles.isEmpty());
+        b.tree.Select(alpha->child(1));
+        b.tree.Hear_Selected();
+        QCOMPARE(fake.soundFiles.size(), 1);
+    }
+
+    void activityButtons_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("0") << 0;
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+        QTest::newRow("17") << 17;
+        QTest::newRow("18") << 18;
+    }
+    void activityButtons()
+    {
+        QFETCH(int, count);
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("Game%1").arg(i, 2, 10, QLatin1Char('0'));
+            QVERIFY(test::Write_File(G().ActivitiesDir + name + QStringLiteral(".Run"), "#!/bin/sh\n"));
+            QFile::setPermissions(G().ActivitiesDir + name + QStringLiteral(".Run"), QFile::ReadOwner | QFile::ExeOwner);
+            test::Make_Activity_Store(G().ActivitiesDir + name + QStringLiteral(".cfg"));
+        }
+        Built b;
+        b.main.Get_Activities();
+        ActivityPanel &panel = *b.main.activityPanel;
+        QCOMPARE(panel.btnAct.size(), count);
+        QCOMPARE(!panel.VScroll->isHidden(), count >= 18);
+        if (count == 0)
+            return;
+        QCOMPARE(panel.btnAct[0]->pos(), QPoint(0, 3));
+        QCOMPARE(panel.btnAct[0]->size(), QSize(160, 42));
+        if (count == 2)
+            QCOMPARE(panel.btnAct[1]->pos(), QPoint(0, 46));
+        if (count >= 3)
+            QCOMPARE(panel.btnAct[1]->pos(), QPoint(170, 3));
+        QVERIFY(qAbs(panel.lblMoreActs->y() - (panel.btnAct.last()->y() + 53)) <= 1);
+    }
+
+    void brokenActivityStoreEndsTheProgram()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Broken"), "#!/bin/sh\n"));
+        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Broken"), QFile::ReadOwner | QFile::ExeOwner);
+        Built b;
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Get_Activities());
+        QCOMPARE(fake.boxes.size(), 2);
+        QCOMPARE(fake.boxes[0].text, Caption(105) + QStringLiteral("\nBroken\n\n") + Caption(106));
+        QCOMPARE(fake.boxes[0].icon, Icon::Critical);
+        QCOMPARE(fake.boxes[1].text, Caption(107));
+        QCOMPARE(fake.endedWith, QList<int>{1});
+    }
+
+    void activityClickStudiesTheSelectedSubject()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 3);
+        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Game"), "#!/bin/sh\n"));
+        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
+        test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Game.cfg"));
+        Built b;
+        b.main.Get_Activities();
+
+        // A folder cannot be studied.
+        b.tree.Select(b.tree.Node(1));
+        b.main.Activity_Click(0);
+        QCOMPARE(fake.boxes.last().text, Caption(22));
+        QVERIFY(fake.starts.isEmpty());
+
+        // A selected phrase studies its subject, which becomes selected.
+        QTreeWidgetItem *alpha = b.tree.Node(1)->child(0);
+        b.click(alpha);
+        b.tree.Select(alpha->child(2));
+        b.main.Activity_Click(0);
+        QCOMPARE(fake.starts.size(), 1);
+        QCOMPARE(b.tree.Selected(), alpha);
+        QCOMPARE(Study().PhraseCount, 3);
+        QVERIFY(b.main.isEnabled());
+
+        // A subject of another edition is reported and marked.
+        test::Make_Subject(QStringLiteral("Alpha.spa"), {1}, QStringLiteral("kzrfre"));
+        b.main.Activity_Click(0);
+        QCOMPARE(fake.starts.size(), 1);
+        QCOMPARE(SubjectTree::Image(alpha), 11);
+        QCOMPARE(fake.boxes.last().title, Caption(103));
+
+        // The first run's files stay until the unload removes them.
+        QVERIFY(QFile::exists(Study_File_Path()));
+        QVERIFY(QFile::exists(Sound_File_Path(3)));
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Unload());
+        QVERIFY(!QFile::exists(Study_File_Path()));
+        QVERIFY(!QFile::exists(Sound_File_Path(1)));
+    }
+};
+
+QTEST_MAIN(tst_Tree)
+#include "tst_tree.moc"
