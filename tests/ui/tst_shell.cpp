@@ -6,11 +6,13 @@
 #include "Startup.h"
 #include "TestFolders.h"
 #include "Tiling.h"
+#include "frmLogin.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
 #include "SubjectTree.h"
 #include "frmSplash.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -92,6 +94,32 @@ private slots:
 
         QTest::mouseClick(main.btnOpenSubjectsFolder, Qt::LeftButton);
         QCOMPARE(fake.openedFolders, QStringList{G().InstalledSubjectsDir});
+    }
+
+    void loginSetsRightsTitleAndWelcome()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        folder.setPaths();
+        frmMain main;
+        main.Get_Settings();
+        main.Apply_Login(QStringLiteral("Ana O'Brien"), true);
+        QVERIFY(main.isVisible());
+        QVERIFY(main.btnAdmin->isEnabled());
+        QCOMPARE(main.windowTitle(), G().ProductTitle + QStringLiteral("  [Ana O'Brien]"));
+        QCOMPARE(main.lblMsg->text(), Caption(62) + QLatin1Char(' ') + G().ProductTitle + QStringLiteral(" Ana O'Brien"));
+        QCOMPARE(main.lblMsg->font().pointSizeF(), 12.0);
+        QCOMPARE(main.mnuEdit->text(), Caption(111));
+        QCOMPARE(main.mnuListenToPhrase->text(), Caption(112));
+        // Every login sets the rights anew.
+        main.Apply_Login(QStringLiteral("Bo Li"), false);
+        QVERIFY(!main.btnAdmin->isEnabled());
+        // Changing user hides the main window behind the login window.
+        main.Change_User();
+        QVERIFY(!main.isVisible());
+        QVERIFY(main.login && main.login->isVisible());
+        main.login->LoginSucceeded = true;
+        main.login->close();
     }
 
     void splashTextsAndStatusLog()
