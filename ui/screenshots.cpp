@@ -10,6 +10,11 @@
 #include "frmMsgBox.h"
 #include "SubjectTree.h"
 #include "frmEdit.h"
+#include "frmLogin.h"
+#include "frmNewUser.h"
+#include "Profile.h"
+#include "Passwords.h"
+#include "UserStore.h"
 #include "frmSplash.h"
 
 #include <QApplication>
@@ -99,6 +104,20 @@ int main(int argc, char **argv)
         lumi::ui::frmEdit edit(lumi::ui::SubjectTree::Tag(phrase));
         ok &= Save(&edit, output, QStringLiteral("edit-phrase"));
     }
+
+    // The login window with two profiles, and the profile window.
+    {
+        lumi::users::frmLogin probe(&main);
+        probe.FrmLogin_Load();  // creates the user store
+    }
+    lumi::users::Add_Profile(QStringLiteral("Ana"), QStringLiteral("O'Brien"), std::nullopt, 12);
+    lumi::users::Add_Profile(QStringLiteral("Luis"), QStringLiteral("García"), lumi::users::Hash_Password(QStringLiteral("SECRET")), 35);
+    lumi::users::frmLogin login(&main);
+    login.FrmLogin_Load();
+    ok &= Save(&login, output, QStringLiteral("login"));
+    lumi::users::frmNewUser profile(&login);
+    ok &= Save(&profile, output, QStringLiteral("profile"));
+    login.LoginSucceeded = true;
 
     lumi::ui::frmMsgBox notice;
     notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});
