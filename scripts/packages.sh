@@ -28,9 +28,9 @@ lumivera_install() {
   $sudo apt-get install -y -q $missing
 }
 
-# Configures and builds into build/ (extra CMake arguments may follow).
+# Configures and builds (extra CMake arguments may follow).
 lumivera_build() {
-  local top="$1"; shift
-  cmake -S "$top" -B "$top/build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-  cmake --build "$top/build" --parallel "${JOBS:-$(nproc)}"
+  local top="$1" builddir="$2"; shift 2
+  cmake -S "$top" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
+  cmake --build "$builddir" --parallel "${JOBS:-$(nproc)}"
 }

@@ -6,5 +6,5 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
 # shellcheck disable=SC2086
 lumivera_install $LUMIVERA_RUN_PACKAGES $LUMIVERA_BUILD_PACKAGES
-lumivera_build "$top" "$@"
+lumivera_build "$top" "$top/build" "$@"
 exec "$top/build/stage/lumivera"

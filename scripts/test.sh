@@ -10,9 +10,11 @@ lumivera_install $LUMIVERA_RUN_PACKAGES $LUMIVERA_BUILD_PACKAGES $LUMIVERA_TEST_
 extra=()
 builddir="$top/build"
 if [ "${SANITIZE:-0}" = "1" ]; then
+  # A build folder of its own, so the usual build is not rebuilt each time.
+  builddir="$top/build-sanitize"
   extra+=(-DLUMIVERA_SANITIZE=ON)
 fi
-lumivera_build "$top" "${extra[@]}"
+lumivera_build "$top" "$builddir" "${extra[@]}"
 
 # Never the user's settings, data or runtime folders.
 scratch="$(mktemp -d)"
