@@ -4,6 +4,9 @@
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
 #include "frmNewUser.h"
 
 #include <QCloseEvent>
@@ -18,6 +21,12 @@
 #include <memory>
 
 namespace lumi::users {
+
+// Twips and fonts as every window of the centre measures them.
+using ui::Named_Font;
+using ui::Twips;
+using ui::Twips_Rect;
+
 namespace {
 
 enum Role {
@@ -63,10 +72,11 @@ void White_Label(QLabel *label, const QFont &font)
 
 frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_link(link)
 {
+    Ensure_Artwork();
     setObjectName(QStringLiteral("frmLogin"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Px(7005), Px(3810));
+    setFixedSize(Twips(7005), Twips(3810));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(palette);
@@ -75,7 +85,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setGeometry(Twips_Rect(150, 150, 6750, 375));
     lblInstructions->setWordWrap(true);
-    White_Label(lblInstructions, Make_Font(QStringLiteral("Arial"), 8.25, true));
+    White_Label(lblInstructions, Named_Font(QStringLiteral("Arial"), 8.25, true));
 
     ListView1 = new QListWidget(this);
     ListView1->setObjectName(QStringLiteral("ListView1"));
@@ -87,12 +97,10 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
 
     const int buttonTops[3] = {525, 2400, 2925};
     for (int index = 0; index < 3; ++index) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("btnLogin_%1").arg(index));
-        button->setGeometry(Twips_Rect(4950, buttonTops[index], 1815, 320));
-        button->setFont(Make_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
-        Style_Graphical_Button(button);
-        Click_On_Press_And_Release(button);
+        QPushButton *button = ui::Make_Picture_Button(this, QStringLiteral("btnLogin_%1").arg(index), QString(), 4950,
+                                                      buttonTops[index], 1815, 320);
+        button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+        ui::Click_On_Press_And_Release(button);
         connect(button, &QPushButton::clicked, this, [this, index] { btnLogin_Click(index); });
         btnLogin[index] = button;
     }
@@ -101,7 +109,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     lblPassword->setObjectName(QStringLiteral("lblPassword"));
     lblPassword->setGeometry(Twips_Rect(4950, 1125, 1830, 225));
     lblPassword->setAlignment(Qt::AlignCenter);
-    White_Label(lblPassword, Make_Font(QStringLiteral("Arial"), 8.25, true));
+    White_Label(lblPassword, Named_Font(QStringLiteral("Arial"), 8.25, true));
     lblPassword->hide();
 
     txtPassword = new QLineEdit(this);
@@ -110,7 +118,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     txtPassword->setMaxLength(15);
-    txtPassword->setFont(Make_Font(QStringLiteral("Arial"), 15.75, true));
+    txtPassword->setFont(Named_Font(QStringLiteral("Arial"), 15.75, true));
     txtPassword->hide();
 
     // A hidden default button would not take Enter, so this one stays
@@ -381,7 +389,7 @@ void frmLogin::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    Tile_Background(painter, this, QStringLiteral(":/backgrounds/login.svg"));
+    ui::TileBackground(painter, size(), QStringLiteral(":/backgrounds/login.svg"));
 }
 
 void frmLogin::closeEvent(QCloseEvent *event)

@@ -4,6 +4,9 @@
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
 #include "frmLogin.h"
 
 #include <QCheckBox>
@@ -17,6 +20,12 @@
 #include <QStylePainter>
 
 namespace lumi::users {
+
+// Twips and fonts as every window of the centre measures them.
+using ui::Named_Font;
+using ui::Twips;
+using ui::Twips_Rect;
+
 namespace {
 
 QLabel *Make_Label(QWidget *parent, const QString &name, const QRect &place, Qt::Alignment alignment,
@@ -39,7 +48,7 @@ QLineEdit *Make_Box(QWidget *parent, const QString &name, const QRect &place, in
     box->setObjectName(name);
     box->setGeometry(place);
     box->setMaxLength(maxLength);
-    box->setFont(Make_Font(QStringLiteral("Arial"), 12));
+    box->setFont(Named_Font(QStringLiteral("Arial"), 12));
     if (password) {
         box->setEchoMode(QLineEdit::Password);
         box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
@@ -83,10 +92,11 @@ protected:
 
 frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
 {
+    Ensure_Artwork();
     setObjectName(QStringLiteral("frmNewUser"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(Px(6210), Px(2940));
+    setFixedSize(Twips(6210), Twips(2940));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(palette);
@@ -100,7 +110,7 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     black.setColor(QPalette::Window, Qt::black);
     Shape1->setPalette(black);
 
-    const QFont labelFont = Make_Font(QStringLiteral("MS Sans Serif"), 9.75);
+    const QFont labelFont = Named_Font(QStringLiteral("MS Sans Serif"), 9.75);
     lblfirst = Make_Label(this, QStringLiteral("lblfirst"), Twips_Rect(135, 240, 1800, 255), Qt::AlignRight, labelFont);
     txtFirst = Make_Box(this, QStringLiteral("txtFirst"), Twips_Rect(2160, 240, 1665, 390), 20, false);
     lblLast = Make_Label(this, QStringLiteral("lblLast"), Twips_Rect(135, 840, 1800, 255), Qt::AlignRight, labelFont);
@@ -115,7 +125,7 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     chkPassword = new WrappingCheckBox(this);
     chkPassword->setObjectName(QStringLiteral("chkPassword"));
     chkPassword->setGeometry(Twips_Rect(360, 2160, 1575, 735));
-    chkPassword->setFont(Make_Font(QStringLiteral("Arial"), 9));
+    chkPassword->setFont(Named_Font(QStringLiteral("Arial"), 9));
     chkPassword->setAutoFillBackground(true);
     QPalette check = chkPassword->palette();
     for (const auto role : {QPalette::Window, QPalette::Button})
@@ -124,7 +134,7 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
         check.setColor(role, Qt::white);
     chkPassword->setPalette(check);
 
-    const QFont smallFont = Make_Font(QStringLiteral("MS Sans Serif"), 8.25);
+    const QFont smallFont = Named_Font(QStringLiteral("MS Sans Serif"), 8.25);
     lblTypePass = Make_Label(this, QStringLiteral("lblTypePass"), Twips_Rect(2160, 2160, 1680, 255), Qt::AlignHCenter,
                              smallFont);
     lblTypePass->hide();
@@ -136,12 +146,10 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
 
     const int buttonTops[2] = {225, 825};
     for (int index = 0; index < 2; ++index) {
-        auto *button = new QPushButton(this);
-        button->setObjectName(QStringLiteral("btnEdit_%1").arg(index));
-        button->setGeometry(Twips_Rect(4125, buttonTops[index], 1815, 320));
-        button->setFont(Make_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
-        Style_Graphical_Button(button);
-        Click_On_Press_And_Release(button);
+        QPushButton *button = ui::Make_Picture_Button(this, QStringLiteral("btnEdit_%1").arg(index), QString(), 4125,
+                                                      buttonTops[index], 1815, 320);
+        button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+        ui::Click_On_Press_And_Release(button);
         connect(button, &QPushButton::clicked, this, [this, index] { btnEdit_Click(index); });
         btnEdit[index] = button;
     }
@@ -270,7 +278,7 @@ void frmNewUser::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().window());
-    Tile_Background(painter, this, QStringLiteral(":/backgrounds/newuser.svg"));
+    ui::TileBackground(painter, size(), QStringLiteral(":/backgrounds/newuser.svg"));
 }
 
 }  // namespace lumi::users
