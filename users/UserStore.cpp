@@ -3,6 +3,10 @@
 #include "Connections.h"
 #include "Globals.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace lumi::users {
@@ -16,23 +20,23 @@ Connection Open_User_Store()
     return Connection(store::MainStoreConnection(User_Store_Path()), store::OpenMode::ReadWrite);
 }
 
-QList<ResultRow> Read_Results(const QString &sql, const QString &first, const QString &second)
+QString Result_Statement(ResultQuery query)
 {
-    Connection connection = Open_User_Store();
-    Statement query = connection.prepare(sql);
-    query.bind(1, first).bind(2, second);
-    QList<ResultRow> rows;
-    while (query.next()) {
-        ResultRow row;
-        row.tName = Value_Text(query.value(QStringLiteral("tName")));
-        row.tActivity = Value_Text(query.value(QStringLiteral("tActivity")));
-        row.tSubject = Value_Text(query.value(QStringLiteral("tSubject")));
-        row.textScore = Value_Text(query.value(QStringLiteral("textScore")));
-        row.numberScore = Value_Text(query.value(QStringLiteral("numberScore")));
-        row.nDate = Value_Text(query.value(QStringLiteral("nDate")));
-        row.nTime = Value_Text(query.value(QStringLiteral("nTime")));
-        rows.append(row);
+    switch (query) {
+    case ResultQuery::StudentActivity:
+        return QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?");
+    case ResultQuery::ActivitySubject:
+        return QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?");
+    case ResultQuery::SubjectStudent:
+        return QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?");
     }
+    return QString();
+}
+
+QList<ResultRow> Collect_Results(ResultQuery query, const QString &first, const QString &second)
+{
+    QList<ResultRow> rows;
+    Read_Results(query, first, second, [&rows](const ResultRow &row) { rows.append(row); });
     return rows;
 }
 
@@ -125,22 +129,65 @@ void Replace_Password(qint64 id, const QString &password)
     update.run();
 }
 
+void Read_Results(ResultQuery query, const QString &first, const QString &second,
+                  const std::function<void(const ResultRow &)> &sink)
+{
+    Connection connection = Open_User_Store();
+    Statement statement = connection.prepare(Result_Statement(query));
+    statement.bind(1, first).bind(2, second);
+    // Columns by name once, not on every row.
+    const int name = statement.requireColumn(QStringLiteral("tName"));
+    const int activity = statement.requireColumn(QStringLiteral("tActivity"));
+    const int subject = statement.requireColumn(QStringLiteral("tSubject"));
+    const int textScore = statement.requireColumn(QStringLiteral("textScore"));
+    const int numberScore = statement.requireColumn(QStringLiteral("numberScore"));
+    const int date = statement.requireColumn(QStringLiteral("nDate"));
+    const int time = statement.requireColumn(QStringLiteral("nTime"));
+    while (statement.next()) {
+        ResultRow row;
+        row.tName = Value_Text(statement.value(name));
+        row.tActivity = Value_Text(statement.value(activity));
+        row.tSubject = Value_Text(statement.value(subject));
+        row.textScore = Value_Text(statement.value(textScore));
+        row.numberScore = Value_Text(statement.value(numberScore));
+        row.nDate = Value_Text(statement.value(date));
+        row.nTime = Value_Text(statement.value(time));
+        sink(row);
+    }
+}
+
 QList<ResultRow> Results_For_Student_Activity(const QString &fullName, const QString &activity)
 {
-    return Read_Results(QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?"), fullName,
-                        activity);
+    return Collect_Results(ResultQuery::StudentActivity, fullName, activity);
 }
 
 QList<ResultRow> Results_For_Activity_Subject(const QString &activity, const QString &subject)
 {
-    return Read_Results(QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?"), activity,
-                        subject);
+    return Collect_Results(ResultQuery::ActivitySubject, activity, subject);
 }
 
 QList<ResultRow> Results_For_Subject_Student(const QString &subject, const QString &fullName)
 {
-    return Read_Results(QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?"), subject,
-                        fullName);
+    return Collect_Results(ResultQuery::SubjectStudent, subject, fullName);
+}
+
+bool Delete_User_Store(QString *error)
+{
+    const QString path = User_Store_Path();
+    const QFileInfo store(path);
+    if (store.exists() || store.isSymLink()) {
+        QFile file(path);
+        if (store.isDir() || !file.remove()) {
+            const QString shown = QDir::toNativeSeparators(path);
+            if (error)
+                *error = store.isDir() ? QStringLiteral("%1 is a folder, not a file.").arg(shown)
+                                       : QStringLiteral("%1: %2").arg(shown, file.errorString());
+            return false;
+        }
+    }
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    return true;
 }
 
 QStringList Activity_Names()

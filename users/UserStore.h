@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace lumi::users {
@@ -59,6 +60,18 @@ struct ResultRow {
     QString nTime;
 };
 
+// The three result statements: which two names select the rows.
+enum class ResultQuery {
+    StudentActivity,  // tName, tActivity
+    ActivitySubject,  // tActivity, tSubject
+    SubjectStudent,   // tSubject, tName
+};
+// Hands each row to the sink as it is read, in the order the store returns
+// them, so a failure part way leaves the rows already handed over with the
+// caller.
+void Read_Results(ResultQuery query, const QString &first, const QString &second,
+                  const std::function<void(const ResultRow &)> &sink);
+
 // Results of one student in one activity.
 QList<ResultRow> Results_For_Student_Activity(const QString &fullName, const QString &activity);
 // Results of all students in one activity and subject.
@@ -69,6 +82,11 @@ QList<ResultRow> Results_For_Subject_Student(const QString &subject, const QStri
 // The first column of qryActivities and qrySubjects, in the order returned.
 QStringList Activity_Names();
 QStringList Subject_Names();
+
+// Deletes the user store file, with any journal the store engine left
+// beside it (a stale journal would be played back into the next new store).
+// A missing store counts as deleted. False with *error when the file stays.
+bool Delete_User_Store(QString *error = nullptr);
 
 // The text form of a stored value: whole numbers without a decimal point,
 // no value as "".

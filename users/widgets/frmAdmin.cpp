@@ -1,0 +1,249 @@
+#include "frmAdmin.h"
+
+#include "Artwork.h"
+#include "Captions.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "StudyRun.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Widgets.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace lumi::users {
+namespace {
+
+constexpr char TagProperty[] = "Tag";
+
+QString Error_Text(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
+{
+    Ensure_Artwork();
+    setObjectName(QStringLiteral("frmAdmin"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(ui::Twips(12000), ui::Twips(8610));
+
+    lblView = new QLabel(this);
+    lblView->setObjectName(QStringLiteral("lblView"));
+    ui::Place(lblView, 225, 150, 3615, 240);
+    lblView->setFont(ui::Named_Font(QStringLiteral("Arial"), 8.25, true));
+    QPalette white = lblView->palette();
+    white.setColor(QPalette::WindowText, Qt::white);
+    lblView->setPalette(white);
+
+    cboView = new QComboBox(this);
+    cboView->setObjectName(QStringLiteral("cboView"));
+    ui::Place(cboView, 150, 375, 3690, 360);
+    cboView->setEditable(false);
+    cboView->setFont(ui::Named_Font(QStringLiteral("Arial"), 9.75, true));
+    QPalette entry = cboView->palette();
+    for (const auto role : {QPalette::Base, QPalette::Button, QPalette::Window})
+        entry.setColor(role, Qt::white);
+    for (const auto role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        entry.setColor(role, Qt::black);
+    cboView->setPalette(entry);
+
+    btnClearDatabase =
+        ui::Make_Picture_Button(this, QStringLiteral("btnClearDatabase"), QString(), 8100, 150, 3765, 320);
+    btnClearDatabase->setFont(ui::Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
+
+    // The white panel behind the tree.
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    ui::Place(Label1, 90, 825, 3765, 7665);
+    Label1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Label1->setAutoFillBackground(true);
+    QPalette panel = Label1->palette();
+    panel.setColor(QPalette::Window, Qt::white);
+    panel.setColor(QPalette::WindowText, Qt::black);
+    Label1->setPalette(panel);
+
+    TreeView1 = new QTreeWidget(this);
+    TreeView1->setObjectName(QStringLiteral("TreeView1"));
+    ui::Place(TreeView1, 225, 915, 3560, 7530);
+    TreeView1->setColumnCount(1);
+    TreeView1->setHeaderHidden(true);
+    TreeView1->setFrameShape(QFrame::NoFrame);
+    TreeView1->setIconSize(QSize(32, 32));
+    TreeView1->setUniformRowHeights(true);
+    TreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // A click toggles first-level nodes; a double click must not toggle them
+    // a second time behind the user's back.
+    TreeView1->setExpandsOnDoubleClick(false);
+    TreeView1->setProperty(TagProperty, QString());
+    // The host's control font.
+    const QFont listFont = ui::Named_Font(QStringLiteral("MS Sans Serif"), 8.25);
+    TreeView1->setFont(listFont);
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setObjectName(QStringLiteral("ListView1"));
+    ui::Place(ListView1, 3900, 825, 7935, 7665);
+    ListView1->setColumnCount(4);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setItemsExpandable(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setFont(listFont);
+
+    // The load step.
+    const int widths[4] = {2000, 1000, 1000, 1300};
+    for (int column = 0; column < 4; ++column)
+        ListView1->setColumnWidth(column, ui::Twips(widths[column]));
+    ListView1->setHeaderLabels({QString(), Caption(47), Caption(48), Caption(49)});
+    setWindowTitle(Caption(54));
+    btnClearDatabase->setText(Caption(56));
+    lblView->setText(Caption(52));
+    for (int view = 0; view < Progress_View_Count; ++view)
+        cboView->addItem(Caption(View_Caption(view)));
+    cboView->setCurrentIndex(-1);
+    for (int number = 1; number <= Picture_Count; ++number)
+        m_pictures[number] = Tree_Picture(number, 32);
+
+    // activated, not currentIndexChanged: choosing the same entry again
+    // rebuilds too, so results recorded meanwhile appear.
+    connect(cboView, &QComboBox::activated, this, &frmAdmin::cboView_Click);
+    connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    connect(btnClearDatabase, &QPushButton::clicked, this, &frmAdmin::btnClearDatabase_Click);
+}
+
+frmAdmin::~frmAdmin() = default;
+
+int frmAdmin::Tree_Tag() const
+{
+    bool ok = false;
+    const int view = TreeView1->property(TagProperty).toString().toInt(&ok);
+    return ok ? view : -1;
+}
+
+void frmAdmin::cboView_Click(int index)
+{
+    TreeView1->setProperty(TagProperty, QString::number(index));
+    TreeView1->clear();
+    ListView1->clear();
+    if (index < 0 || index >= Progress_View_Count)
+        return;
+    ListView1->headerItem()->setText(0, Caption(First_Column_Caption(index)));
+    try {
+        Fill_Tree(Build_Progress_Tree(index));
+    } catch (const std::exception &error) {
+        // Nothing of a half-read store is shown.
+        TreeView1->clear();
+        Show_Error_Box(QStringLiteral("cboView_Click"), Error_Text(error));
+    }
+}
+
+void frmAdmin::Fill_Tree(const ProgressTree &tree)
+{
+    QFont bold = TreeView1->font();
+    bold.setBold(true);
+    QList<QTreeWidgetItem *> items;
+    items.reserve(tree.nodes.size());
+    for (const ProgressNode &node : tree.nodes) {
+        QTreeWidgetItem *item = Make_Item(node, bold);
+        QList<QTreeWidgetItem *> children;
+        children.reserve(node.children.size());
+        for (const ProgressNode &child : node.children)
+            children.append(Make_Item(child, bold));
+        item->addChildren(children);
+        items.append(item);
+    }
+    TreeView1->addTopLevelItems(items);
+}
+
+QTreeWidgetItem *frmAdmin::Make_Item(const ProgressNode &node, const QFont &boldFont) const
+{
+    auto *item = new QTreeWidgetItem(QStringList{node.text});
+    item->setData(0, KindRole, int(node.kind));
+    if (node.picture >= 1 && node.picture <= Picture_Count)
+        item->setIcon(0, m_pictures[node.picture]);
+    if (node.bold)
+        item->setFont(0, boldFont);
+    if (node.blue)
+        item->setForeground(0, QBrush(Qt::blue));
+    return item;
+}
+
+void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
+{
+    if (!node || NodeKind(node->data(0, KindRole).toInt()) == NodeKind::Nothing)
+        return;
+    if (!node->parent()) {
+        node->setExpanded(!node->isExpanded());
+        return;
+    }
+    const int view = Tree_Tag();
+    if (view < 0 || view >= Progress_View_Count)
+        return;
+    // Emptied before reading, so a failing store never leaves the rows of
+    // another node under this one.
+    ListView1->clear();
+    try {
+        List_Results(view, node->parent()->text(0), node->text(0), [this](const ResultLine &line) {
+            ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time}));
+        });
+    } catch (const std::exception &error) {
+        Notice message;
+        message.title = G().ProductTitle;
+        message.text = Error_Text(error);
+        platform().messages->Show_Message(message);
+    }
+}
+
+void frmAdmin::btnClearDatabase_Click()
+{
+    try {
+        const QString title = Caption(56);
+        const QString first =
+            Caption(57) + QLatin1Char(' ') + G().ProductTitle + QStringLiteral("\n\n") + Caption(58);
+        if (Message_Box(first, title, Buttons::YesNo, Icon::None) != Answer::Yes)
+            return;
+        const QString second =
+            G().ProductTitle + QLatin1Char(' ') + Caption(59) + QStringLiteral("\n\n") + Caption(60);
+        if (Message_Box(second, title, Buttons::YesNo, Icon::None) != Answer::Yes)
+            return;
+        Delete_Study_Files();
+        QString error;
+        if (!Delete_User_Store(&error)) {
+            Message_Box(error, QString(), Buttons::Ok, Icon::None);
+            return;
+        }
+        Notice notice;
+        notice.title = G().ProductTitle;
+        notice.text = Caption(61);
+        platform().messages->Show_Message(notice);
+        End_Program(0);
+    } catch (const std::exception &error) {
+        Message_Box(Error_Text(error), QString(), Buttons::Ok, Icon::None);
+    }
+}
+
+void frmAdmin::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    // Dark blue beneath the tiles, should the picture fail to load.
+    painter.fillRect(rect(), QColor(0, 0, 128));
+    ui::TileBackground(painter, size(), QStringLiteral(":/backgrounds/admin.svg"));
+}
+
+void Show_Progress_Viewer(QWidget *owner)
+{
+    frmAdmin window(owner);
+    window.exec();
+}
+
+}  // namespace lumi::users

@@ -1,0 +1,64 @@
+#pragma once
+// The results viewer: the results the activities recorded, browsed by
+// student, activity or subject, and the clearing of the student database.
+
+#include "Progress.h"
+
+#include <QDialog>
+#include <QIcon>
+
+#include <array>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+namespace lumi::users {
+
+class frmAdmin : public QDialog {
+    Q_OBJECT
+public:
+    // Runs the load step: texts, columns and pictures; no view is chosen, so
+    // the tree and the list start empty.
+    explicit frmAdmin(QWidget *owner = nullptr);
+    ~frmAdmin() override;
+
+    QLabel *lblView = nullptr;
+    QComboBox *cboView = nullptr;
+    QPushButton *btnClearDatabase = nullptr;
+    QLabel *Label1 = nullptr;
+    QTreeWidget *TreeView1 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+
+    // The view the tree was built for, kept as the tree's "Tag" property
+    // (decimal text); -1 before the first choice.
+    int Tree_Tag() const;
+
+    // Item data of the tree's nodes.
+    enum Role { KindRole = Qt::UserRole + 1 };
+
+public slots:
+    // Rebuilds the tree for the chosen entry and empties the list; also when
+    // the same entry is chosen again.
+    void cboView_Click(int index);
+    // A first-level node opens or closes; a second-level node lists its results.
+    void TreeView1_NodeClick(QTreeWidgetItem *node);
+    void btnClearDatabase_Click();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void Fill_Tree(const ProgressTree &tree);
+    QTreeWidgetItem *Make_Item(const ProgressNode &node, const QFont &boldFont) const;
+
+    std::array<QIcon, Picture_Count + 1> m_pictures;  // picture N at index N
+};
+
+// What the main window's Admin button does: shows the results viewer and
+// waits until it is closed (clearing the database ends the program instead).
+void Show_Progress_Viewer(QWidget *owner);
+
+}  // namespace lumi::users
