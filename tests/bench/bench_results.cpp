@@ -1,0 +1,303 @@
+// The results viewer on a large user store: builds 1,000,000 results (200
+// students, 20 activities, 250 subjects) in a temporary folder, then times one
+// second-level listing and the tree of each view, with the store's indexes
+// and on a copy without them. Prints medians; the listing should stay under
+// 10 ms.
+//
+//   bench_results [--rows-per-triple N] [--runs N]
+
+#include "Connections.h"
+#include "Globals.h"
+#include "Progress.h"
+#include "Store.h"
+#include "TestFolders.h"
+#include "UserStore.h"
+#include "frmAdmin.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <numeric>
+#include <random>
+#include <vector>
+
+using namespace lumi;
+
+namespace {
+
+constexpr int Students = 200;
+constexpr int Activities = 20;
+constexpr int Subjects = 250;
+
+QString Student_First(int i)
+{
+    return QStringLiteral("Student%1").arg(i, 3, 10, QLatin1Char('0'));
+}
+QString Student_Last(int i)
+{
+    // Every tenth name carries an apostrophe, as real names do.
+    return i % 10 == 0 ? QStringLiteral("O'Neil") : QStringLiteral("Smith");
+}
+QString Student_Name(int i)
+{
+    return Student_First(i) + QLatin1Char(' ') + Student_Last(i);
+}
+QString Activity_Name(int i)
+{
+    return QStringLiteral("Activity %1").arg(i, 2, 10, QLatin1Char('0'));
+}
+QString Subject_Name(int i)
+{
+    return QStringLiteral("Subject %1").arg(i, 3, 10, QLatin1Char('0'));
+}
+
+// One result for every student, activity and subject (times the repeat), in
+// a shuffled order: results accumulate over time, not student by student.
+// The indexes of tblscores are dropped first and made again afterwards (as
+// the template defines them), which is far quicker than keeping them up to
+// date row by row; the copy without indexes is taken in between.
+void Build_Store(const QString &path, const QString &copyWithoutIndexes, int repeat)
+{
+    store::Connection connection(store::MainStoreConnection(path));
+    QStringList indexNames;
+    QStringList indexDefinitions;
+    {
+        store::Statement indexes = connection.prepare(QStringLiteral(
+            "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+        while (indexes.next()) {
+            indexNames.append(indexes.text(0));
+            indexDefinitions.append(indexes.text(1));
+        }
+    }
+    for (const QString &name : indexNames)
+        connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+
+    store::In_Transaction(connection, [&] {
+        store::Statement user = connection.prepare(
+            QStringLiteral("Insert into tblUsers (tFirstname, tLastname, nIcon) values (?, ?, ?)"));
+        for (int s = 0; s < Students; ++s) {
+            user.bind(1, Student_First(s)).bind(2, Student_Last(s)).bind(3, s % 40 + 1);
+            user.run();
+            user.reset();
+        }
+        const qint64 total = qint64(Students) * Activities * Subjects * repeat;
+        std::vector<quint32> order(static_cast<size_t>(total));
+        std::iota(order.begin(), order.end(), 0u);
+        std::shuffle(order.begin(), order.end(), std::mt19937(20261201));
+        store::Statement score = connection.prepare(
+            QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                           " values (?, ?, ?, ?, ?, ?, ?)"));
+        const QDate first(2024, 1, 1);
+        for (const quint32 index : order) {
+            const quint32 triple = index % quint32(Students * Activities * Subjects);
+            const int s = int(triple / (Activities * Subjects));
+            const int a = int(triple / Subjects % Activities);
+            const int j = int(triple % Subjects);
+            score.bind(1, Student_Name(s)).bind(2, Activity_Name(a)).bind(3, Subject_Name(j));
+            if (index % 3 == 0) {
+                score.bind(4, QStringLiteral("%1/10").arg(index % 11)).bindNull(5);
+            } else {
+                score.bindNull(4).bind(5, double(index % 1000) / 10.0);
+            }
+            score.bind(6, first.addDays(index % 900).toString(Qt::ISODate));
+            score.bind(7, QStringLiteral("%1:%2:00")
+                              .arg(index % 24, 2, 10, QLatin1Char('0'))
+                              .arg(index % 60, 2, 10, QLatin1Char('0')));
+            score.run();
+            score.reset();
+        }
+    });
+    QFile::remove(copyWithoutIndexes);
+    QFile::copy(path, copyWithoutIndexes);
+    store::In_Transaction(connection, [&] {
+        for (const QString &definition : indexDefinitions)
+            connection.execute(definition);
+    });
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+// Median in milliseconds of runs of fn(run).
+double Time_Median(int runs, const std::function<void(int)> &fn)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        fn(run);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return Median(times);
+}
+
+// The parent and node of a second-level click, varied from run to run so
+// that no run only rereads the pages of the one before.
+struct Click {
+    QString parent;
+    QString node;
+};
+Click Second_Level(int view, int run)
+{
+    const int s = (run * 37 + 11) % Students;
+    const int a = (run * 7 + 3) % Activities;
+    const int j = (run * 53 + 17) % Subjects;
+    switch (view) {
+    case 0: return {Student_Name(s), Activity_Name(a)};
+    case 1: return {Activity_Name(a), Subject_Name(j)};
+    default: return {Subject_Name(j), Student_Name(s)};
+    }
+}
+
+struct Figures {
+    double listing = 0;
+    int rows = 0;
+    double treeData = 0;
+    qsizetype nodes = 0;
+    double treeWindow = 0;
+};
+
+Figures Measure(int view, int listingRuns, int treeRuns)
+{
+    Figures figures;
+    figures.listing = Time_Median(listingRuns, [&](int run) {
+        const Click click = Second_Level(view, run);
+        int rows = 0;
+        users::List_Results(view, click.parent, click.node, [&rows](const users::ResultLine &) { ++rows; });
+        figures.rows = rows;
+    });
+    figures.treeData = Time_Median(treeRuns, [&](int) {
+        const users::ProgressTree tree = users::Build_Progress_Tree(view);
+        figures.nodes = tree.nodes.size();
+        for (const users::ProgressNode &node : tree.nodes)
+            figures.nodes += node.children.size();
+    });
+    users::frmAdmin window;
+    figures.treeWindow = Time_Median(treeRuns, [&](int) { window.cboView_Click(view); });
+    return figures;
+}
+
+// The names of one column as the saved query returns them, and the same
+// names found by walking the column's index: one look-up per distinct name
+// instead of a pass over every result.
+QStringList Names(const QString &sql)
+{
+    store::Connection connection(store::MainStoreConnection(users::User_Store_Path()), store::OpenMode::ReadOnly);
+    store::Statement query = connection.prepare(sql);
+    QStringList names;
+    while (query.next())
+        names.append(query.text(0));
+    return names;
+}
+QString Index_Walk(const QString &column)
+{
+    return QStringLiteral("With recursive walk(name) as (Select min(%1) from tblscores"
+                          " union all Select (Select min(%1) from tblscores where %1 > name) from walk"
+                          " where name is not null) Select name from walk where name is not null")
+        .arg(column);
+}
+
+void Print_Row(const char *what, double indexed, double plain)
+{
+    std::printf("  %-44s %12.2f ms %14.2f ms %9.0fx\n", what, indexed, plain, indexed > 0 ? plain / indexed : 0.0);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    // Headless, and never the tester's own settings.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path()));
+    QApplication app(argc, argv);
+
+    int repeat = 1;
+    int runs = 21;
+    const QStringList arguments = app.arguments();
+    for (int i = 1; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--rows-per-triple"))
+            repeat = std::max(1, arguments[i + 1].toInt());
+        else if (arguments[i] == QLatin1String("--runs"))
+            runs = std::max(1, arguments[i + 1].toInt());
+    }
+
+    test::ProgramFolder folder;
+    const QString indexedDir = folder.path() + QStringLiteral("indexed/");
+    const QString plainDir = folder.path() + QStringLiteral("plain/");
+    QDir().mkpath(indexedDir);
+    QDir().mkpath(plainDir);
+    const QString indexed = indexedDir + QStringLiteral("Users.dat");
+    const QString plain = plainDir + QStringLiteral("Users.dat");
+    store::Copy_Template(folder.file(QStringLiteral("Lumivera.tpl")), indexed);
+
+    const qint64 total = qint64(Students) * Activities * Subjects * repeat;
+    std::printf("Results viewer: %lld results (%d students, %d activities, %d subjects)\n", total, Students,
+                Activities, Subjects);
+    std::fflush(stdout);
+    QElapsedTimer timer;
+    timer.start();
+    Build_Store(indexed, plain, repeat);
+    std::printf("  built the store in %.1f s (one transaction, one prepared statement, indexes made at the end):"
+                " %.0f MB; the copy without indexes: %.0f MB\n\n",
+                double(timer.elapsed()) / 1000.0, double(QFileInfo(indexed).size()) / 1e6,
+                double(QFileInfo(plain).size()) / 1e6);
+    std::fflush(stdout);
+
+    const char *viewNames[3] = {"students", "activities", "subjects"};
+    Figures withIndexes[3];
+    Figures without[3];
+    const int slowRuns = std::max(1, std::min(runs, 5));
+    for (int view = 0; view < 3; ++view) {
+        G().DataDir = indexedDir;
+        withIndexes[view] = Measure(view, runs, slowRuns);
+        G().DataDir = plainDir;
+        without[view] = Measure(view, slowRuns, slowRuns);
+    }
+
+    std::printf("Median times (%d runs of a listing with indexes, %d of the others)\n", runs, slowRuns);
+    std::printf("  %-44s %15s %17s %10s\n", "", "with indexes", "without indexes", "ratio");
+    for (int view = 0; view < 3; ++view) {
+        const Figures &a = withIndexes[view];
+        const Figures &b = without[view];
+        std::printf("View %d (%s first)\n", view, viewNames[view]);
+        const QByteArray listing = QStringLiteral("one listing (%1 rows)").arg(a.rows).toUtf8();
+        Print_Row(listing.constData(), a.listing, b.listing);
+        const QByteArray data = QStringLiteral("tree, data (%1 nodes)").arg(a.nodes).toUtf8();
+        Print_Row(data.constData(), a.treeData, b.treeData);
+        Print_Row("tree, window (data and tree widget)", a.treeWindow, b.treeWindow);
+    }
+    // What the trees spend their time on: the two saved queries.
+    G().DataDir = indexedDir;
+    std::printf("\nName queries behind the trees (with indexes, median of %d)\n", slowRuns);
+    for (const QString &column : {QStringLiteral("tActivity"), QStringLiteral("tSubject")}) {
+        const QString saved = column == QLatin1String("tActivity") ? QStringLiteral("Select * from qryActivities")
+                                                                    : QStringLiteral("Select * from qrySubjects");
+        QStringList viaQuery;
+        QStringList viaWalk;
+        const double query = Time_Median(slowRuns, [&](int) { viaQuery = Names(saved); });
+        const double walk = Time_Median(slowRuns, [&](int) { viaWalk = Names(Index_Walk(column)); });
+        std::printf("  %-30s %10.2f ms   same names by an index walk: %8.2f ms (%s)\n", qPrintable(saved), query, walk,
+                    viaQuery == viaWalk ? "identical lists" : "LISTS DIFFER");
+    }
+
+    double worst = 0;
+    for (const Figures &f : withIndexes)
+        worst = std::max(worst, f.listing);
+    std::printf("\nSlowest listing with indexes: %.2f ms (target: under 10 ms) -> %s\n", worst,
+                worst < 10.0 ? "met" : "NOT met");
+    return 0;
+}
