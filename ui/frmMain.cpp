@@ -10,6 +10,7 @@
 #include "ActivityPanel.h"
 #include "StudyRun.h"
 #include "SubjectTree.h"
+#include "frmAdmin.h"
 #include "frmEdit.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -74,6 +75,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Click_On_Press_And_Release(btnChangeUser);
     connect(btnOpenSubjectsFolder, &QPushButton::clicked, this, &frmMain::Open_Subjects_Folder);
     connect(btnChangeUser, &QPushButton::clicked, this, &frmMain::Change_User);
+    connect(btnAdmin, &QPushButton::clicked, this, [this] { users::Show_Progress_Viewer(this); });
 
     ImgLogo = new QLabel(this);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));

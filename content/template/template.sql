@@ -25,7 +25,20 @@ CREATE TABLE tblscores (
 CREATE INDEX idxScoresNameActivity ON tblscores (tName, tActivity);
 CREATE INDEX idxScoresActivitySubject ON tblscores (tActivity, tSubject);
 CREATE INDEX idxScoresSubjectName ON tblscores (tSubject, tName);
+-- Each distinct name once, in order. The names are walked along the index
+-- (the next name after the last one) instead of scanning every result, so the
+-- views stay fast in a store of years of results.
 CREATE VIEW qryActivities AS
-  SELECT DISTINCT tActivity FROM tblscores WHERE tActivity IS NOT NULL ORDER BY tActivity;
+  WITH RECURSIVE names(tActivity) AS (
+    SELECT min(tActivity) FROM tblscores
+    UNION ALL
+    SELECT (SELECT min(tActivity) FROM tblscores WHERE tActivity > names.tActivity)
+      FROM names WHERE names.tActivity IS NOT NULL)
+  SELECT tActivity FROM names WHERE tActivity IS NOT NULL;
 CREATE VIEW qrySubjects AS
-  SELECT DISTINCT tSubject FROM tblscores WHERE tSubject IS NOT NULL ORDER BY tSubject;
+  WITH RECURSIVE names(tSubject) AS (
+    SELECT min(tSubject) FROM tblscores
+    UNION ALL
+    SELECT (SELECT min(tSubject) FROM tblscores WHERE tSubject > names.tSubject)
+      FROM names WHERE names.tSubject IS NOT NULL)
+  SELECT tSubject FROM names WHERE tSubject IS NOT NULL;
