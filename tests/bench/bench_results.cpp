@@ -169,7 +169,7 @@ struct Figures {
     double treeWindow = 0;
 };
 
-Figures Measure(int view, int listingRuns, int treeRuns)
+Figures Measure(int view, int listingRuns, int treeRuns, bool withWindow = true)
 {
     Figures figures;
     figures.listing = Time_Median(listingRuns, [&](int run) {
@@ -184,8 +184,10 @@ Figures Measure(int view, int listingRuns, int treeRuns)
         for (const users::ProgressNode &node : tree.nodes)
             figures.nodes += node.children.size();
     });
-    users::frmAdmin window;
-    figures.treeWindow = Time_Median(treeRuns, [&](int) { window.cboView_Click(view); });
+    if (withWindow) {
+        users::frmAdmin window;
+        figures.treeWindow = Time_Median(treeRuns, [&](int) { window.cboView_Click(view); });
+    }
     return figures;
 }
 
@@ -265,7 +267,9 @@ int main(int argc, char **argv)
         G().DataDir = indexedDir;
         withIndexes[view] = Measure(view, runs, slowRuns);
         G().DataDir = plainDir;
-        without[view] = Measure(view, slowRuns, slowRuns);
+        // Without indexes the name views walk the whole table once per name:
+        // one run of the tree tells enough.
+        without[view] = Measure(view, slowRuns, 1, false);
     }
 
     std::printf("Median times (%d runs of a listing with indexes, %d of the others)\n", runs, slowRuns);
@@ -278,7 +282,7 @@ int main(int argc, char **argv)
         Print_Row(listing.constData(), a.listing, b.listing);
         const QByteArray data = QStringLiteral("tree, data (%1 nodes)").arg(a.nodes).toUtf8();
         Print_Row(data.constData(), a.treeData, b.treeData);
-        Print_Row("tree, window (data and tree widget)", a.treeWindow, b.treeWindow);
+        std::printf("  %-44s %12.2f ms %17s\n", "tree, window (data and tree widget)", a.treeWindow, "-");
     }
     // What the trees spend their time on: the two saved queries.
     G().DataDir = indexedDir;
