@@ -9,6 +9,9 @@
 #include "frmMain.h"
 #include "frmMsgBox.h"
 #include "SubjectTree.h"
+#include "Connections.h"
+#include "Store.h"
+#include "frmAdmin.h"
 #include "frmEdit.h"
 #include "frmLogin.h"
 #include "frmNewUser.h"
@@ -21,7 +24,9 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QComboBox>
 #include <QLabel>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -118,6 +123,39 @@ int main(int argc, char **argv)
     lumi::users::frmNewUser profile(&login);
     ok &= Save(&profile, output, QStringLiteral("profile"));
     login.LoginSucceeded = true;
+
+    // The results viewer with a few results of the sample subjects.
+    {
+        lumi::store::Connection db(lumi::store::MainStoreConnection(lumi::G().DataDir + QStringLiteral("Users.dat")));
+        const struct { const char *activity, *subject, *text; double number; const char *date; } rows[] = {
+            {"Flashcards", "At The Restaurant", "7/10", 0, "2026-12-01"},
+            {"Flashcards", "Greetings", "10/10", 0, "2026-12-03"},
+            {"Listen and Choose", "At The Airport", "", 80, "2026-12-05"},
+            {"Pairs", "Food And Drink", "", 14, "2026-12-08"},
+            {"Flashcards", "At The Airport", "6/9", 0, "2026-12-10"},
+        };
+        for (const auto &row : rows) {
+            lumi::store::Statement insert = db.prepare(QStringLiteral(
+                "INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            insert.bind(1, QStringLiteral("Ana O'Brien")).bind(2, row.activity).bind(3, row.subject);
+            if (*row.text)
+                insert.bind(4, row.text).bindNull(5);
+            else
+                insert.bindNull(4).bind(5, row.number);
+            insert.bind(6, row.date).bind(7, QStringLiteral("16:30:00")).run();
+        }
+    }
+    lumi::users::frmAdmin admin;
+    admin.cboView->setCurrentIndex(0);
+    admin.cboView_Click(0);
+    if (QTreeWidgetItem *student = admin.TreeView1->topLevelItem(0)) {
+        student->setExpanded(true);
+        if (student->childCount() > 0) {
+            admin.TreeView1->setCurrentItem(student->child(0));
+            admin.TreeView1_NodeClick(student->child(0));
+        }
+    }
+    ok &= Save(&admin, output, QStringLiteral("results"));
 
     lumi::ui::frmMsgBox notice;
     notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});
