@@ -295,14 +295,18 @@ void frmMain::Show_Login()
 
 void frmMain::After_Show()
 {
-    // The login window stays on top of the main window, so it can always be reached.
-    if (login && login->isVisible())
+    // The login window stays on top of the main window, so it can always be
+    // reached; nobody studies or opens results before logging in.
+    if (login && login->isVisible()) {
+        setEnabled(false);
         login->Show_Login();
+    }
 }
 
 void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
 {
     Set_Administrator_Rights(administrator);
+    setEnabled(true);
     lblMsg->setText(users::Welcome_Text(currentUserName));
     QFont font = lblMsg->font();
     font.setPointSizeF(users::Welcome_Font_Size);

@@ -103,8 +103,15 @@ private slots:
         folder.setPaths();
         frmMain main;
         main.Get_Settings();
+        // Until somebody logs in, the main window takes no clicks.
+        main.Load_Login();
+        main.Show_Login();
+        main.show();
+        main.After_Show();
+        QVERIFY(!main.isEnabled());
         main.Apply_Login(QStringLiteral("Ana O'Brien"), true);
         QVERIFY(main.isVisible());
+        QVERIFY(main.isEnabled());
         QVERIFY(main.btnAdmin->isEnabled());
         QCOMPARE(main.windowTitle(), G().ProductTitle + QStringLiteral("  [Ana O'Brien]"));
         QCOMPARE(main.lblMsg->text(), Caption(62) + QLatin1Char(' ') + G().ProductTitle + QStringLiteral(" Ana O'Brien"));
