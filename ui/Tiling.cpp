@@ -24,6 +24,19 @@ QColor Bgr(unsigned value)
     return QColor(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
 }
 
+QPixmap Svg_Pixmap(const QString &picture, const QSize &size, qreal ratio)
+{
+    QPixmap pixmap(size * ratio);
+    pixmap.fill(Qt::transparent);
+    QSvgRenderer renderer(picture);
+    if (renderer.isValid()) {
+        QPainter painter(&pixmap);
+        renderer.render(&painter);
+    }
+    pixmap.setDevicePixelRatio(ratio);
+    return pixmap;
+}
+
 int Tile_Step_Twips(int pixels)
 {
     // Size in hundredths of a millimetre at 96 pixels per inch, halved.
@@ -38,22 +51,14 @@ bool TileBackground(QPainter &painter, const QSize &area, const QString &picture
     const QString key = picture + QLatin1Char('@') + QString::number(ratio);
     QPixmap *tile = cache.object(key);
     if (!tile) {
-        QSvgRenderer renderer(picture);
+        const QSvgRenderer renderer(picture);
         if (!renderer.isValid()) {
             if (error)
                 *error = QStringLiteral("Cannot load the picture %1").arg(picture);
             return false;
         }
-        const QSize size = renderer.defaultSize();
-        auto *pixmap = new QPixmap(size * ratio);
-        pixmap->fill(Qt::transparent);
-        {
-            QPainter p(pixmap);
-            renderer.render(&p);
-        }
-        pixmap->setDevicePixelRatio(ratio);
-        cache.insert(key, pixmap);
-        tile = pixmap;
+        tile = new QPixmap(Svg_Pixmap(picture, renderer.defaultSize(), ratio));
+        cache.insert(key, tile);
     }
     const QSize size = tile->deviceIndependentSize().toSize();
     const int stepX = Tile_Step_Twips(size.width());

@@ -4,9 +4,14 @@
 // as twips, so neighbouring tiles overlap by about an eighth.
 
 #include <QPainter>
+#include <QPixmap>
 #include <QString>
 
 namespace lumi::ui {
+
+// An SVG picture drawn at the given size for a screen of the given pixel
+// ratio (transparent where the picture cannot be loaded).
+QPixmap Svg_Pixmap(const QString &picture, const QSize &size, qreal ratio);
 
 // The step in twips for a picture of the given size in pixels (96 per inch).
 int Tile_Step_Twips(int pixels);

@@ -22,25 +22,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QMouseEvent>
 
 namespace lumi::ui {
 
 namespace {
-QPixmap Render(const QString &picture, const QSize &size, qreal ratio)
-{
-    QPixmap pixmap(size * ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(picture);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 QLabel *Step_Label(QWidget *parent, const QString &name, int l, int t, int w, int h)
 {
     auto *label = new QLabel(parent);
@@ -84,7 +70,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Place(Picture1, 6000, 450, 5640, 1530);
-    Picture1->setPixmap(Render(QStringLiteral(":/ticker_frame.svg"), Picture1->size(), devicePixelRatioF()));
+    Picture1->setPixmap(Svg_Pixmap(QStringLiteral(":/ticker_frame.svg"), Picture1->size(), devicePixelRatioF()));
     PicMsg = new QFrame(Picture1);
     PicMsg->setObjectName(QStringLiteral("PicMsg"));
     Place(PicMsg, 240, 240, 5175, 1170);
@@ -101,7 +87,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Picture4 = new QLabel(this);
     Picture4->setObjectName(QStringLiteral("Picture4"));
     Place(Picture4, 360, 2150, 11300, 6165);
-    Picture4->setPixmap(Render(QStringLiteral(":/panel.svg"), Picture4->size(), devicePixelRatioF()));
+    Picture4->setPixmap(Svg_Pixmap(QStringLiteral(":/panel.svg"), Picture4->size(), devicePixelRatioF()));
     lblSelectSubject = Step_Label(Picture4, QStringLiteral("lblSelectSubject"), 360, 240, 5175, 495);
     TreeFolders = new SubjectTreeWidget(Picture4);
     TreeFolders->setObjectName(QStringLiteral("TreeFolders"));

@@ -12,21 +12,12 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSvgRenderer>
 
 namespace lumi::ui {
 
 QPixmap Logo_Pixmap(int logoNumber, const QSize &size, qreal ratio)
 {
-    QPixmap pixmap(size * ratio);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(QStringLiteral(":/logos/logo%1.svg").arg(logoNumber));
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
+    return Svg_Pixmap(QStringLiteral(":/logos/logo%1.svg").arg(logoNumber), size, ratio);
 }
 
 namespace {

@@ -1,8 +1,7 @@
 #include "Artwork.h"
 
-#include <QPainter>
-#include <QPixmap>
-#include <QSvgRenderer>
+#include "Tiling.h"
+
 
 // Resource registration has to happen outside any namespace.
 static void Init_Users_Artwork()
@@ -13,23 +12,10 @@ static void Init_Users_Artwork()
 namespace lumi::users {
 namespace {
 
-QPixmap Render(const QString &svg, QSize size, qreal ratio)
-{
-    QSvgRenderer renderer(svg);
-    QPixmap pixmap(size * ratio);
-    pixmap.fill(Qt::transparent);
-    if (renderer.isValid()) {
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-    }
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
-}
-
 void Add_Picture(QIcon &icon, const QString &svg, int size, QIcon::Mode mode = QIcon::Normal)
 {
     for (const qreal ratio : {1.0, 2.0})
-        icon.addPixmap(Render(svg, QSize(size, size), ratio), mode);
+        icon.addPixmap(ui::Svg_Pixmap(svg, QSize(size, size), ratio), mode);
 }
 
 QString Admin_Picture(int number)
