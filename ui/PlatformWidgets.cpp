@@ -1,5 +1,6 @@
 #include "PlatformWidgets.h"
 
+#include "Wave.h"
 #include "frmMsgBox.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QScreen>
 #include <QSoundEffect>
 #include <QTimer>
-#include <QtEndian>
 
 namespace lumi::ui {
 
@@ -105,38 +105,16 @@ void MultimediaSound::Play_Resource_Sound(const QString &name)
     m_click->play();
 }
 
-qint64 Wave_Duration_Ms(const QByteArray &bytes)
-{
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return -1;
-    qint64 byteRate = 0;
-    qint64 dataSize = -1;
-    qsizetype pos = 12;
-    while (pos + 8 <= bytes.size()) {
-        const QByteArray id = bytes.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + pos + 4);
-        if (id == "fmt " && pos + 16 <= bytes.size())
-            byteRate = qFromLittleEndian<quint32>(bytes.constData() + pos + 16);
-        if (id == "data") {
-            dataSize = qMin<qint64>(size, bytes.size() - pos - 8);
-            break;
-        }
-        pos += 8 + qint64(size) + (size & 1);
-    }
-    if (byteRate <= 0 || dataSize < 0)
-        return -1;
-    return dataSize * 1000 / byteRate;
-}
-
 void MultimediaSound::Play_Sound_File(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const qint64 duration = Wave_Duration_Ms(file.readAll());
+    const std::optional<WaveInfo> wave = Read_Wave_Info(file.readAll());
     file.close();
-    if (duration < 0 || QMediaDevices::defaultAudioOutput().isNull())
+    if (!wave || QMediaDevices::defaultAudioOutput().isNull())
         return;
+    const int duration = int(wave->seconds() * 1000);
     QMediaPlayer player;
     QAudioOutput output;
     player.setAudioOutput(&output);

@@ -45,9 +45,6 @@ public:
     QSize Screen_Size() override;
 };
 
-// How long a wave file plays, from its header; -1 when it is no readable wave.
-qint64 Wave_Duration_Ms(const QByteArray &bytes);
-
 // Installs the real seams; keeps them alive while it lives.
 class WidgetPlatform {
 public:
