@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMenu>
 #include <QMouseEvent>
 
 namespace lumi::ui {
@@ -78,8 +77,7 @@ QIcon Tree_Image(int image, int selectedImage)
     return icon;
 }
 
-SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window, QMenu *options)
-    : QObject(tree), m_tree(tree), m_window(window), m_options(options)
+SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tree), m_tree(tree), m_window(window)
 {
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(16, 16));

@@ -10,8 +10,6 @@
 
 #include <functional>
 
-class QMenu;
-
 namespace lumi::ui {
 
 // The tree control: a right-button press never moves the selection, and a
@@ -43,8 +41,8 @@ QIcon Tree_Image(int image, int selectedImage = 0);
 class SubjectTree : public QObject {
     Q_OBJECT
 public:
-    // window is disabled while phrases are read; status writes splash lines.
-    SubjectTree(SubjectTreeWidget *tree, QWidget *window, QMenu *options);
+    // window is disabled while phrases are read.
+    SubjectTree(SubjectTreeWidget *tree, QWidget *window);
 
     void Create_Folders();
     void Get_Subjects();
@@ -91,7 +89,6 @@ private:
 
     SubjectTreeWidget *m_tree;
     QWidget *m_window;
-    QMenu *m_options;
     bool m_mayEdit = false;
 };
 

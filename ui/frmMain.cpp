@@ -109,7 +109,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     mnuOption->addSeparator();
     mnuEdit = mnuOption->addAction(QString());
     mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
-    subjectTree = new SubjectTree(TreeFolders, this, mnuOption);
+    subjectTree = new SubjectTree(TreeFolders, this);
     subjectTree->splashVisible = [this] { return Splash_Visible(); };
     subjectTree->addStatusLine = [this](const QString &line) { Add_Status_Line(line); };
     connect(subjectTree, &SubjectTree::optionsRequested, this, [this](const QPoint &at) { mnuOption->popup(at); });

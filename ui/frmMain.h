@@ -5,7 +5,7 @@
 #include "MainWindowLink.h"
 #include "Startup.h"
 
-#include <QMainWindow>
+#include <QWidget>
 #include <QPointer>
 
 class QLabel;

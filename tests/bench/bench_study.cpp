@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMenu>
 
 #include <algorithm>
 #include <cstdio>
@@ -99,9 +98,8 @@ int main(int argc, char **argv)
     std::printf("Medians of %d runs:\n", runs);
 
     QWidget window;
-    QMenu menu;
     auto *widget = new ui::SubjectTreeWidget(&window);
-    ui::SubjectTree tree(widget, &window, &menu);
+    ui::SubjectTree tree(widget, &window);
     const double treeMs = Median_Ms(runs, [&] {
         widget->clear();
         tree.Create_Folders();
