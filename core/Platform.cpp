@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
@@ -119,6 +120,48 @@ public:
     }
 };
 
+class QtTimer final : public Timer {
+public:
+    QtTimer(int milliseconds, std::function<void()> tick)
+    {
+        m_timer.setInterval(milliseconds);
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(tick));
+    }
+    void Set_Enabled(bool enabled) override
+    {
+        if (enabled == m_enabled)
+            return;
+        m_enabled = enabled;
+        Apply();
+    }
+    bool Enabled() const override { return m_enabled; }
+    void Set_Interval(int milliseconds) override
+    {
+        m_timer.setInterval(milliseconds);
+        Apply();
+    }
+    int Interval() const override { return m_timer.interval(); }
+
+private:
+    void Apply()
+    {
+        if (m_enabled && m_timer.interval() > 0)
+            m_timer.start();
+        else
+            m_timer.stop();
+    }
+    QTimer m_timer;
+    bool m_enabled = false;
+};
+
+class QtTimers final : public TimerSeam {
+public:
+    std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick) override
+    {
+        return std::make_unique<QtTimer>(milliseconds, std::move(tick));
+    }
+};
+
 class ProcessExit final : public ExitSeam {
 public:
     void End_Program(int code) override { std::exit(code); }
@@ -135,11 +178,12 @@ Platform Headless_Platform()
     static SystemClock clock;
     static SystemNetwork network;
     static ProcessExit exit;
+    static QtTimers timers;
     static class : public ScreenSeam {
     public:
         QSize Screen_Size() override { return QSize(1024, 768); }
     } screen;
-    return Platform{&messages, &sound, &web, &process, &clock, &screen, &network, &exit};
+    return Platform{&messages, &sound, &web, &process, &clock, &screen, &network, &exit, &timers};
 }
 
 Platform &platform()
@@ -166,6 +210,11 @@ void Play_Resource_Sound(const QString &name)
 void Play_Sound_File(const QString &path)
 {
     platform().sound->Play_Sound_File(path);
+}
+
+std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick)
+{
+    return platform().timers->Create_Timer(milliseconds, std::move(tick));
 }
 
 void End_Program(int code)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 namespace lumi {
 
 enum class Icon { None, Critical, Exclamation, Information, Question };
@@ -76,6 +79,25 @@ public:
     virtual void Wait_Seconds(int seconds) = 0;
 };
 
+// A window timer: while on, it ticks every Interval milliseconds on the window
+// thread. An interval of 0 never ticks. Switching on a timer that is already
+// on changes nothing; a new interval starts the count again.
+class Timer {
+public:
+    virtual ~Timer() = default;
+    virtual void Set_Enabled(bool enabled) = 0;
+    virtual bool Enabled() const = 0;
+    virtual void Set_Interval(int milliseconds) = 0;
+    virtual int Interval() const = 0;
+};
+
+class TimerSeam {
+public:
+    virtual ~TimerSeam() = default;
+    // A new timer, switched off, that calls tick on each tick.
+    virtual std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick) = 0;
+};
+
 class ScreenSeam {
 public:
     virtual ~ScreenSeam() = default;
@@ -109,12 +131,14 @@ struct Platform {
     ScreenSeam *screen = nullptr;
     NetworkSeam *network = nullptr;
     ExitSeam *exit = nullptr;
+    TimerSeam *timers = nullptr;
 };
 
 // The seams in use. Until something else is installed, headless defaults
 // serve (messages go to the error stream, sounds are silent).
 Platform &platform();
-// The defaults that need no windows (clock, process, network, web, exit).
+// The defaults that need no windows (clock, process, network, web, exit,
+// timers).
 Platform Headless_Platform();
 
 // Convenience wrappers.
@@ -122,6 +146,7 @@ Answer Message_Box(const QString &text, const QString &title, Buttons buttons, I
 void Wait_Seconds(int seconds);
 void Play_Resource_Sound(const QString &name);
 void Play_Sound_File(const QString &path);
+std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick);
 [[noreturn]] void End_Program(int code = 0);
 
 }  // namespace lumi

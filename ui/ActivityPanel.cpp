@@ -46,7 +46,8 @@ void ActivityButton::Show_Highlighted()
 void ActivityButton::mouseMoveEvent(QMouseEvent *event)
 {
     emit hovered(m_index);
-    QLabel::mouseMoveEvent(event);
+    // Taken here: passed on, the area behind would put this button back.
+    event->accept();
 }
 
 void ActivityButton::mousePressEvent(QMouseEvent *event)
@@ -169,13 +170,17 @@ void ActivityPanel::Highlight(int index)
 bool ActivityPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == lblMoreActs) {
-        if (event->type() == QEvent::MouseMove && !lblMoreActs->font().underline()) {
-            QFont font = lblMoreActs->font();
-            font.setUnderline(true);
-            lblMoreActs->setFont(font);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            Open_Web_Page(QStringLiteral("activities.htm"));
+        if (event->type() == QEvent::MouseMove) {
+            if (!lblMoreActs->font().underline()) {
+                QFont font = lblMoreActs->font();
+                font.setUnderline(true);
+                lblMoreActs->setFont(font);
+            }
+            // Taken here: passed on, the area behind would remove the underline.
+            return true;
         }
+        if (event->type() == QEvent::MouseButtonRelease)
+            Open_Web_Page(QStringLiteral("activities.htm"));
         return false;
     }
     if (event->type() == QEvent::MouseMove) {
@@ -188,6 +193,7 @@ bool ActivityPanel::eventFilter(QObject *watched, QEvent *event)
             }
         }
         emit pointerMoved();
+        return true;
     }
     return false;
 }

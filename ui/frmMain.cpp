@@ -8,6 +8,9 @@
 #include "Twips.h"
 #include "Widgets.h"
 #include "ActivityPanel.h"
+#include "MouseOverRules.h"
+#include "SideMenu.h"
+#include "TickerBox.h"
 #include "StudyRun.h"
 #include "SubjectTree.h"
 #include "frmAdmin.h"
@@ -116,6 +119,11 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     connect(subjectTree, &SubjectTree::pointerMoved, this, &frmMain::Pointer_Moved);
     connect(mnuListenToPhrase, &QAction::triggered, subjectTree, &SubjectTree::Hear_Selected);
     connect(mnuEdit, &QAction::triggered, this, &frmMain::Edit_Selected_Phrase);
+
+    ticker = new TickerBox(PicMsg, lblMsg);
+    picMenu = new SideMenu(this);
+    picMenu->raise();
+    m_mouseOver = new MouseOverRules(*this);
     setMouseTracking(true);
 }
 
@@ -175,10 +183,12 @@ void frmMain::Get_Settings()
     setWindowTitle(g.ProductTitle);
     btnChangeUser->setText(Caption(99));
     btnCreateVirtualSubjects->setText(Caption(65));
+    picMenu->Set_Texts();
     if (splash)
         splash->Set_Status_Text(Caption(12) + QStringLiteral(".  ") + Caption(13));
     btnOpenSubjectsFolder->setText(Caption(142));
-    PendingMessage = Caption(63);
+    ticker->ticker.PendingMessage = Caption(63);
+    picMenu->Move_To_Hidden();
     ImgLogo->setPixmap(Logo_Pixmap(g.LogoPicture, ImgLogo->size(), devicePixelRatioF()));
     FileAct = List_Activity_Files(g.ActivitiesDir);
 }
@@ -198,9 +208,21 @@ void frmMain::Refresh_Subjects()
 {
     subjectTree->Refresh_Subjects();
 }
-void frmMain::Get_Menu_Links() {}
-void frmMain::Get_System_Messages() {}
-void frmMain::Get_Tips() {}
+void frmMain::Get_Menu_Links()
+{
+    picMenu->Get_Menu_Links([this](const QString &line) { Add_Status_Line(line); });
+}
+
+void frmMain::Get_System_Messages()
+{
+    ticker->ticker.Get_System_Messages([this](const QString &line) { Add_Status_Line(line); });
+}
+
+void frmMain::Get_Tips()
+{
+    ticker->ticker.Get_Tips();
+}
+
 void frmMain::Get_Activities()
 {
     activityPanel->Get_Activities(FileAct);
@@ -264,7 +286,7 @@ void frmMain::Edit_Selected_Phrase()
 
 void frmMain::Pointer_Moved()
 {
-    activityPanel->All_Normal();
+    m_mouseOver->Over_Main_Area();
 }
 
 void frmMain::Close_Splash()
@@ -293,14 +315,12 @@ void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
 {
     Set_Administrator_Rights(administrator);
     setEnabled(true);
-    lblMsg->setText(users::Welcome_Text(currentUserName));
-    QFont font = lblMsg->font();
-    font.setPointSizeF(users::Welcome_Font_Size);
-    lblMsg->setFont(font);
+    ticker->ticker.Show_Welcome(users::Welcome_Text(currentUserName), users::Welcome_Font_Size);
     setWindowTitle(users::Main_Window_Title(currentUserName));
     show();
     raise();
     activateWindow();
+    ticker->ticker.Start();
 }
 
 void frmMain::Close_Main_Window()

@@ -24,8 +24,11 @@ class frmLogin;
 namespace lumi::ui {
 
 class ActivityPanel;
+class MouseOverRules;
+class SideMenu;
 class SubjectTree;
 class SubjectTreeWidget;
+class TickerBox;
 
 class frmMain : public QWidget, public StartupWindows, public users::MainWindowLink {
     Q_OBJECT
@@ -82,8 +85,10 @@ public:
     QAction *mnuListenToPhrase = nullptr;
     QAction *mnuEdit = nullptr;
 
+    SideMenu *picMenu = nullptr;
+    TickerBox *ticker = nullptr;
+
     QPointer<frmSplash> splash;
-    QString PendingMessage;
     SubjectTree *subjectTree = nullptr;
     ActivityPanel *activityPanel = nullptr;
     QStringList FileAct;  // the activity programs, sorted by name
@@ -105,6 +110,7 @@ protected:
 private:
     void Open_Subjects_Folder();
     void Pointer_Moved();
+    MouseOverRules *m_mouseOver = nullptr;
     bool m_tilingReported = false;
     bool m_unloading = false;
 };

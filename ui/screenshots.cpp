@@ -8,7 +8,9 @@
 #include "Settings.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
+#include "SideMenu.h"
 #include "SubjectTree.h"
+#include "TickerBox.h"
 #include "Connections.h"
 #include "Store.h"
 #include "frmAdmin.h"
@@ -104,6 +106,23 @@ int main(int argc, char **argv)
     for (int i = 3; i < main.TreeFolders->topLevelItemCount(); ++i)
         main.TreeFolders->topLevelItem(i)->setExpanded(true);
     ok &= Save(&main, output, QStringLiteral("main"));
+
+    // The side menu slid in, and a tip of the edition in the ticker.
+    main.Get_Menu_Links();
+    main.Get_System_Messages();
+    main.Get_Tips();
+    lumi::MenuSlide &slide = main.picMenu->slide;
+    slide.Start_Showing();
+    while (slide.TimShowMenu->Enabled())
+        slide.TimShowMenu_Timer();
+    lumi::Ticker &ticker = main.ticker->ticker;
+    ticker.PendingMessage.clear();
+    while (ticker.boxTag == QLatin1String("GOUP"))
+        ticker.Timer1_Timer();
+    while (ticker.boxTag == QLatin1String("GODOWN"))
+        ticker.Timer1_Timer();
+    ticker.Timer2->Set_Enabled(false);
+    ok &= Save(&main, output, QStringLiteral("main-menu"));
 
     if (QTreeWidgetItem *phrase = tree.Selected()) {
         lumi::ui::frmEdit edit(lumi::ui::SubjectTree::Tag(phrase));

@@ -5,9 +5,57 @@
 
 namespace lumi::test {
 
-FakePlatform::FakePlatform() : m_previous(platform())
+class FakeTimer;
+
+struct FakeTimeline {
+    qint64 elapsed = 0;
+    QList<FakeTimer *> timers;  // in order of creation
+};
+
+class FakeTimer final : public Timer {
+public:
+    FakeTimer(const std::shared_ptr<FakeTimeline> &timeline, int milliseconds, std::function<void()> tick)
+        : interval(milliseconds), tick(std::move(tick)), m_timeline(timeline)
+    {
+        timeline->timers.append(this);
+    }
+    ~FakeTimer() override
+    {
+        if (auto timeline = m_timeline.lock())
+            timeline->timers.removeOne(this);
+    }
+    void Set_Enabled(bool on) override
+    {
+        if (on == enabled)
+            return;
+        enabled = on;
+        Restart();
+    }
+    bool Enabled() const override { return enabled; }
+    void Set_Interval(int milliseconds) override
+    {
+        interval = milliseconds;
+        Restart();
+    }
+    int Interval() const override { return interval; }
+
+    int interval;
+    bool enabled = false;
+    qint64 due = 0;
+    std::function<void()> tick;
+
+private:
+    void Restart()
+    {
+        if (auto timeline = m_timeline.lock())
+            due = timeline->elapsed + interval;
+    }
+    std::weak_ptr<FakeTimeline> m_timeline;
+};
+
+FakePlatform::FakePlatform() : m_previous(platform()), m_timeline(std::make_shared<FakeTimeline>())
 {
-    platform() = Platform{this, this, this, this, this, this, this, this};
+    platform() = Platform{this, this, this, this, this, this, this, this, this};
 }
 
 FakePlatform::~FakePlatform()
@@ -66,6 +114,38 @@ double FakePlatform::Rnd()
     // A fixed linear congruential sequence: repeatable, spread over [0, 1).
     m_sequence = m_sequence * 1103515245u + 12345u;
     return double((m_sequence >> 8) & 0xFFFFFF) / double(0x1000000);
+}
+
+std::unique_ptr<Timer> FakePlatform::Create_Timer(int milliseconds, std::function<void()> tick)
+{
+    return std::make_unique<FakeTimer>(m_timeline, milliseconds, std::move(tick));
+}
+
+void FakePlatform::Advance_Time(qint64 milliseconds)
+{
+    const qint64 end = m_timeline->elapsed + milliseconds;
+    for (;;) {
+        FakeTimer *next = nullptr;
+        for (FakeTimer *timer : std::as_const(m_timeline->timers)) {
+            if (timer->enabled && timer->interval > 0 && timer->due <= end && (!next || timer->due < next->due))
+                next = timer;
+        }
+        if (!next)
+            break;
+        now = now.addMSecs(next->due - m_timeline->elapsed);
+        m_timeline->elapsed = next->due;
+        next->due += next->interval;
+        // The tick may switch timers, or delete this one.
+        const std::function<void()> tick = next->tick;
+        tick();
+    }
+    now = now.addMSecs(end - m_timeline->elapsed);
+    m_timeline->elapsed = end;
+}
+
+qint64 FakePlatform::Elapsed_Time() const
+{
+    return m_timeline->elapsed;
 }
 
 void FakePlatform::Wait_Seconds(int seconds)

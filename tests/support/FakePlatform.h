@@ -7,7 +7,11 @@
 #include <QQueue>
 #include <QStringList>
 
+#include <memory>
+
 namespace lumi::test {
+
+struct FakeTimeline;
 
 struct RecordedBox {
     QString text;
@@ -29,7 +33,8 @@ class FakePlatform final : public MessageSeam,
                            public ClockSeam,
                            public ScreenSeam,
                            public NetworkSeam,
-                           public ExitSeam {
+                           public ExitSeam,
+                           public TimerSeam {
 public:
     FakePlatform();   // installs itself
     ~FakePlatform() override;  // restores the previous seams
@@ -65,6 +70,15 @@ public:
     bool Is_Online() override { return online; }
     void End_Program(int code) override { endedWith.append(code); }
 
+    // Timers run on a time line of their own: nothing ticks until a test
+    // lets time pass.
+    std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick) override;
+    // Lets the given milliseconds pass: every timer that is on ticks when its
+    // time comes, earliest first; Now() moves on with them.
+    void Advance_Time(qint64 milliseconds);
+    // Milliseconds let pass since this fake was made.
+    qint64 Elapsed_Time() const;
+
     // What the logic did.
     QList<RecordedBox> boxes;
     QList<Notice> notices;      // notices shown
@@ -92,6 +106,7 @@ public:
 
 private:
     Platform m_previous;
+    std::shared_ptr<FakeTimeline> m_timeline;
     quint32 m_sequence = 12345;
 };
 

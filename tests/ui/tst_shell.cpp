@@ -10,6 +10,7 @@
 #include "frmMain.h"
 #include "frmMsgBox.h"
 #include "SubjectTree.h"
+#include "TickerBox.h"
 #include "frmSplash.h"
 
 #include <QAction>
@@ -82,7 +83,7 @@ private slots:
         QCOMPARE(main.btnOpenSubjectsFolder->text(), Caption(142));
         QCOMPARE(main.btnAdmin->text(), QStringLiteral("Admin"));
         QVERIFY(!main.btnAdmin->isEnabled());
-        QCOMPARE(main.PendingMessage, Caption(63));
+        QCOMPARE(main.ticker->ticker.PendingMessage, Caption(63));
         QCOMPARE(main.TreeFolders->geometry(), QRect(24, 64, 347, 337));
         QCOMPARE(main.Picture4->geometry(), QRect(24, 143, 753, 411));
         QVERIFY(main.findChild<QLabel *>(QStringLiteral("ImgLogo"))->pixmap().width() > 0);

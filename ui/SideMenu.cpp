@@ -1,0 +1,201 @@
+#include "SideMenu.h"
+
+#include "Captions.h"
+#include "Globals.h"
+#include "Platform.h"
+#include "Tiling.h"
+#include "Twips.h"
+#include "Web.h"
+
+#include <QMouseEvent>
+
+namespace lumi::ui {
+
+namespace {
+
+QLabel *Menu_Label(QWidget *parent, const QString &name)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFont(Named_Font(QStringLiteral("Arial"), 8.25, true));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setMouseTracking(true);
+    return label;
+}
+
+QLabel *Bullet(QWidget *parent, int k)
+{
+    auto *bullet = new QLabel(parent);
+    bullet->setObjectName(QStringLiteral("imgMenu%1").arg(k));
+    Place(bullet, 240, Menu_Entry_Top(k), 315, 495);
+    bullet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    bullet->setPixmap(Svg_Pixmap(QStringLiteral(":/menu_bullet.svg"), bullet->size(), bullet->devicePixelRatioF()));
+    return bullet;
+}
+
+QFrame *Red_Line(QWidget *parent, const QString &name, int x1, int x2, int y)
+{
+    // A line three pixels wide, centred on its y.
+    auto *line = new QFrame(parent);
+    line->setObjectName(name);
+    line->setGeometry(Twips(x1), Twips(y) - 1, Twips(x2) - Twips(x1), 3);
+    line->setStyleSheet(QStringLiteral("background: %1;").arg(Bgr(0x000000FF).name()));
+    return line;
+}
+
+}  // namespace
+
+SideMenu::SideMenu(QWidget *window) : QFrame(window), slide(MenuSlide::Design_Width, this)
+{
+    setObjectName(QStringLiteral("picMenu"));
+    Place(this, MenuSlide::Design_Left, -120, MenuSlide::Design_Width, 9765);
+    setStyleSheet(QStringLiteral("QFrame#picMenu { background: %1; }").arg(Bgr(0x00800000).name()));
+    setMouseTracking(true);
+
+    lblCaption = new QLabel(this);
+    lblCaption->setObjectName(QStringLiteral("lblCaption"));
+    Place(lblCaption, 240, 360, 3615, 525);
+    lblCaption->setFont(Named_Font(QStringLiteral("Arial"), 12, true));
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Set_Text_Colour(lblCaption, Bgr(0x000000C0));
+
+    Line1 << Red_Line(this, QStringLiteral("Line1_0"), 360, 3465, 720)
+          << Red_Line(this, QStringLiteral("Line1_2"), 360, 3480, 8040);
+
+    imgMenu << Bullet(this, 0);
+    QLabel *entry = Menu_Label(this, QStringLiteral("lblMenu0"));
+    Place(entry, 615, Menu_Entry_Top(0), 3105, 690);
+    Set_Text_Colour(entry, Qt::white);
+    entry->setProperty("tag", QString());
+    entry->installEventFilter(this);
+    lblMenu << entry;
+
+    lblURL = Menu_Label(this, QStringLiteral("lblURL"));
+    Place(lblURL, 375, 8280, 3015, 315);
+    lblURL->setFont(Named_Font(QStringLiteral("Arial"), 9.75, true));
+    lblURL->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    Set_Text_Colour(lblURL, Qt::white);
+    lblURL->installEventFilter(this);
+
+    connect(&slide, &MenuSlide::moved, this, [this](int left) { move(Twips(left), y()); });
+}
+
+void SideMenu::Set_Texts()
+{
+    lblCaption->setText(Caption(20));
+    lblMenu[0]->setText(Caption(230));
+    lblURL->setText(Caption(94));
+}
+
+void SideMenu::Move_To_Hidden()
+{
+    slide.Move_To_Hidden();
+}
+
+void SideMenu::Get_Menu_Links(const std::function<void(const QString &)> &addStatusLine)
+{
+    LastMenuIndex = lumi::Get_Menu_Links(
+        LastMenuIndex, [this](int k, const MenuEntry &entry) { Add_Entry(k, entry); }, addStatusLine);
+}
+
+void SideMenu::Add_Entry(int k, const MenuEntry &entry)
+{
+    if (k >= lblMenu.size()) {
+        // A copy of entry 0, one step below the entry before it.
+        imgMenu << Bullet(this, k);
+        QLabel *label = Menu_Label(this, QStringLiteral("lblMenu%1").arg(k));
+        Place(label, 615, Menu_Entry_Top(k), 3105, 690);
+        Set_Text_Colour(label, Qt::white);
+        label->installEventFilter(this);
+        lblMenu << label;
+    }
+    QLabel *label = lblMenu[k];
+    label->setText(entry.text);
+    label->setProperty("tag", entry.link);
+    label->setToolTip(Menu_Tool_Tip(entry.link));
+    imgMenu[k]->show();
+    label->show();
+}
+
+void SideMenu::mouseMoveEvent(QMouseEvent *event)
+{
+    // Every entry built, even after a failed read, loses its underline.
+    for (QLabel *label : std::as_const(lblMenu))
+        Set_Underline(label, false);
+    Set_Underline(lblURL, false);
+    slide.Start_Showing();
+    event->accept();
+}
+
+bool SideMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *label = qobject_cast<QLabel *>(watched);
+    const bool entry = label && lblMenu.contains(label);
+    if (!entry && label != lblURL)
+        return QFrame::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (entry)
+            Underline_Only(label);
+        else
+            Set_Underline(lblURL, true);
+        return true;
+    case QEvent::MouseButtonPress:
+        m_pressed = label;
+        if (entry)
+            Set_Text_Colour(label, Qt::black);
+        return true;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const bool click = m_pressed == label && mouse->button() == Qt::LeftButton
+                           && label->rect().contains(mouse->position().toPoint());
+        m_pressed = nullptr;
+        if (entry)
+            Set_Text_Colour(label, Qt::white);
+        if (!click)
+            return true;
+        Play_Resource_Sound(QStringLiteral("click"));
+        if (entry) {
+            Open_Web_Page(label->property("tag").toString());
+        } else {
+            // The address itself, straight to the browser; a failure is not reported.
+            try {
+                platform().web->Open_Target(lblURL->text());
+            } catch (...) {
+            }
+        }
+        return true;
+    }
+    default:
+        return QFrame::eventFilter(watched, event);
+    }
+}
+
+void SideMenu::Underline_Only(QLabel *label)
+{
+    if (label->font().underline())
+        return;
+    Set_Underline(label, true);
+    for (QLabel *other : std::as_const(lblMenu)) {
+        if (other != label)
+            Set_Underline(other, false);
+    }
+}
+
+void SideMenu::Set_Underline(QLabel *label, bool underline)
+{
+    if (label->font().underline() == underline)
+        return;
+    QFont font = label->font();
+    font.setUnderline(underline);
+    label->setFont(font);
+}
+
+void SideMenu::Set_Text_Colour(QLabel *label, const QColor &colour)
+{
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
+}
+
+}  // namespace lumi::ui
