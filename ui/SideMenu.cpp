@@ -18,6 +18,7 @@ QLabel *Menu_Label(QWidget *parent, const QString &name)
     auto *label = new QLabel(parent);
     label->setObjectName(name);
     label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);  // texts of the store show as they stand
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setFont(Named_Font(QStringLiteral("Arial"), 8.25, true));
     label->setCursor(Qt::PointingHandCursor);
@@ -64,13 +65,7 @@ SideMenu::SideMenu(QWidget *window) : QFrame(window), slide(MenuSlide::Design_Wi
     Line1 << Red_Line(this, QStringLiteral("Line1_0"), 360, 3465, 720)
           << Red_Line(this, QStringLiteral("Line1_2"), 360, 3480, 8040);
 
-    imgMenu << Bullet(this, 0);
-    QLabel *entry = Menu_Label(this, QStringLiteral("lblMenu0"));
-    Place(entry, 615, Menu_Entry_Top(0), 3105, 690);
-    Set_Text_Colour(entry, Qt::white);
-    entry->setProperty("tag", QString());
-    entry->installEventFilter(this);
-    lblMenu << entry;
+    New_Entry(0);
 
     lblURL = Menu_Label(this, QStringLiteral("lblURL"));
     Place(lblURL, 375, 8280, 3015, 315);
@@ -102,21 +97,25 @@ void SideMenu::Get_Menu_Links(const std::function<void(const QString &)> &addSta
 
 void SideMenu::Add_Entry(int k, const MenuEntry &entry)
 {
-    if (k >= lblMenu.size()) {
-        // A copy of entry 0, one step below the entry before it.
-        imgMenu << Bullet(this, k);
-        QLabel *label = Menu_Label(this, QStringLiteral("lblMenu%1").arg(k));
-        Place(label, 615, Menu_Entry_Top(k), 3105, 690);
-        Set_Text_Colour(label, Qt::white);
-        label->installEventFilter(this);
-        lblMenu << label;
-    }
+    if (k >= lblMenu.size())
+        New_Entry(k);
     QLabel *label = lblMenu[k];
     label->setText(entry.text);
     label->setProperty("tag", entry.link);
     label->setToolTip(Menu_Tool_Tip(entry.link));
     imgMenu[k]->show();
     label->show();
+}
+
+void SideMenu::New_Entry(int k)
+{
+    // Entries after the first copy it, one step below the entry before.
+    imgMenu << Bullet(this, k);
+    QLabel *label = Menu_Label(this, QStringLiteral("lblMenu%1").arg(k));
+    Place(label, 615, Menu_Entry_Top(k), 3105, 690);
+    Set_Text_Colour(label, Qt::white);
+    label->installEventFilter(this);
+    lblMenu << label;
 }
 
 void SideMenu::mouseMoveEvent(QMouseEvent *event)

@@ -41,6 +41,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void New_Entry(int k);
     void Add_Entry(int k, const MenuEntry &entry);
     void Underline_Only(QLabel *label);
     static void Set_Underline(QLabel *label, bool underline);

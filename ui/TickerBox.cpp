@@ -11,6 +11,7 @@ TickerBox::TickerBox(QFrame *PicMsg, QLabel *lblMsg) : QObject(PicMsg), ticker(t
     ticker.boxHeight = Ticker::Design_Height;
     ticker.text = m_label->text();
     ticker.fontSize = m_label->font().pointSizeF();
+    m_label->setTextFormat(Qt::PlainText);  // texts of the store show as they stand
     m_label->setMouseTracking(true);
     m_label->installEventFilter(this);
     connect(&ticker, &Ticker::boxChanged, this, &TickerBox::Show_Box);

@@ -74,7 +74,8 @@ struct Shown {
         ticker.Start();
         for (int ms = 0; ms < 600000; ms += 30) {
             fake.Advance_Time(30);
-            if (ticker.boxHeight >= 950 && ticker.link.isEmpty() != withLink)
+            const bool open = !ticker.Timer1->Enabled() && ticker.Timer2->Enabled();
+            if (open && ticker.link.isEmpty() != withLink)
                 return;
         }
         QFAIL("no such text came");
@@ -203,12 +204,15 @@ private slots:
         folder.setPaths();
         test::FakePlatform fake;
         test::Set_Link_Rows(QStringLiteral("tblSystemMessages"), {});
+        // Texts of the store are shown as they stand, never as markup.
+        test::Set_Tips({"Say <b>hola</b> & smile"});
         Shown s;
         QVERIFY(QTest::qWaitForWindowExposed(&s.main));
         s.ticker.PendingMessage.clear();
         s.untilShown(fake, false);
         QLabel *label = s.main.lblMsg;
-        QVERIFY(s.ticker.Tips.contains(label->text()));
+        QCOMPARE(label->text(), QStringLiteral("Say <b>hola</b> & smile"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
         const QColor colour = s.ticker.colour;
 
         s.menuComingIn();
