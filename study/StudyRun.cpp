@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace lumi {
@@ -57,6 +58,11 @@ bool Write_Study_File(const QString &subjectText, QString *error)
         const StudySlot &slot = study.StudyPhrases[k - 1];
         lines << quoted(slot.phrase) << quoted(slot.translation) << quoted(slot.translation2) << quoted(slot.soundFile);
     }
+    // One item a line: a line break inside a text (CR LF, CR or LF) becomes
+    // one blank, so it cannot shift the lines that follow.
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    for (QString &line : lines)
+        line.replace(lineBreak, QStringLiteral(" "));
     QSaveFile file(Study_File_Path());
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
@@ -85,8 +91,10 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
 {
     const Globals &g = G();
     bool counted = false;
-    QString missingPhrases;
-    QString missingFiles;
+    // Whole entries are compared: "FOOD.SPA" is not already listed because
+    // "SEAFOOD.SPA" is.
+    QStringList missingPhrases;
+    QStringList missingFiles;
     try {
         for (const SubjectChild &child : children) {
             if (child.text == Caption(127))
@@ -97,12 +105,11 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
                     counted = true;
                 continue;
             }
-            const QString phraseLine = child.tag.field(3).value_or(QString()) + QLatin1Char('\n');
-            if (!missingPhrases.contains(phraseLine))
-                missingPhrases += phraseLine;
-            const QString fileLine = file.toUpper() + QLatin1Char('\n');
-            if (!missingFiles.contains(fileLine))
-                missingFiles += fileLine;
+            const QString phrase = child.tag.field(3).value_or(QString());
+            if (!missingPhrases.contains(phrase))
+                missingPhrases.append(phrase);
+            if (!missingFiles.contains(file.toUpper()))
+                missingFiles.append(file.toUpper());
         }
     } catch (const std::exception &error) {
         Message_Box(subject.field(1).value_or(QString()) + QLatin1Char(' ') + Caption(6) + QStringLiteral("\n\n")
@@ -110,9 +117,15 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
                     QString(), Buttons::Ok, Icon::Exclamation);
         return false;
     }
-    if (!missingFiles.trimmed().isEmpty()) {
-        const QString text = Caption(133) + QStringLiteral("\n\n") + missingPhrases + QLatin1Char('\n') + Caption(134)
-            + QStringLiteral("\n\n") + missingFiles + QLatin1Char('\n') + Caption(135);
+    const auto lines = [](const QStringList &entries) {
+        QString text;
+        for (const QString &entry : entries)
+            text += entry + QLatin1Char('\n');
+        return text;
+    };
+    if (!lines(missingFiles).trimmed().isEmpty()) {
+        const QString text = Caption(133) + QStringLiteral("\n\n") + lines(missingPhrases) + QLatin1Char('\n')
+            + Caption(134) + QStringLiteral("\n\n") + lines(missingFiles) + QLatin1Char('\n') + Caption(135);
         if (Message_Box(text, Caption(144), Buttons::YesNo, Icon::None) == Answer::Yes)
             Open_Web_Page(QStringLiteral("subjects.htm"));
     }

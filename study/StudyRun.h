@@ -38,7 +38,8 @@ QString Study_File_Path();
 QString Sound_File_Path(int slot);
 
 // Writes the hand-off file for slots 1 to PhraseCount; subjectText is the
-// subject's text as the tree shows it. False (with *error) when it cannot.
+// subject's text as the tree shows it. A line break inside any text is
+// written as one blank. False (with *error) when it cannot.
 bool Write_Study_File(const QString &subjectText, QString *error = nullptr);
 // Deletes the sound files of every slot and the hand-off file; ignores errors.
 void Delete_Study_Files();

@@ -30,10 +30,18 @@ void Check_Texts(const QString &what, const QStringList &names, const QStringLis
         if (texts[i].contains(QLatin1Char('*')))
             problems->append(QStringLiteral("%1: the %2 contains \"*\", which tags use to separate fields")
                                  .arg(what, names[i]));
+        if (Has_Line_Break(texts[i]))
+            problems->append(QStringLiteral("%1: the %2 contains a line break; the study hand-off holds one text a line")
+                                 .arg(what, names[i]));
     }
 }
 
 }  // namespace
+
+bool Has_Line_Break(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
 
 QString Check_Subject(const QString &fileName)
 {
@@ -169,6 +177,8 @@ QStringList Virtual_File_Problems(const QString &path)
                                 .arg(subject.name)
                                 .arg(count)
                                 .arg(MaxSubjectPhrases));
+        Check_Texts(QStringLiteral("subject %1").arg(subject.nParent), {QStringLiteral("name")}, {subject.name},
+                    &problems);
     }
     for (const VirtualPhrase &copy : copies) {
         const QString what = QStringLiteral("phrase copy %1").arg(copy.key);

@@ -34,15 +34,19 @@ SubjectProblemMessage Subject_Problem_Message(const QString &fileName, const QSt
 // the web site's page of subjects.
 void Report_Subject_Problem(const QString &fileName, const QString &result);
 
+// True when the text holds a CR or an LF.
+bool Has_Line_Break(const QString &text);
+
 // Everything that keeps a subject file from working in every part of the
 // centre: the edition check above and the format rules (at most ten phrases
 // numbered 1 to N without gaps, a phrase and a translation in each, no "*"
-// in a text, each sound a complete PCM wave). One line per problem; none for
-// a good subject. Reads only.
+// and no line break in a text, each sound a PCM wave). One line per problem;
+// none for a good subject. Reads only.
 QStringList Subject_Problems(const QString &path, const QString &programCode);
 
 // The same for a virtual folder file: readable tables, at most ten phrases
-// per subject, each copy belonging to a subject, no "*" in a text.
+// per subject, each copy belonging to a subject, no "*" or line break in a
+// text.
 QStringList Virtual_File_Problems(const QString &path);
 
 }  // namespace lumi

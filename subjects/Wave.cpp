@@ -18,6 +18,12 @@ quint16 U16(const QByteArray &bytes, qint64 at)
     return qFromLittleEndian<quint16>(bytes.constData() + at);
 }
 
+// WAVE_FORMAT_EXTENSIBLE, and the bytes every standard sub-format GUID ends
+// with after its two-byte format tag.
+constexpr quint16 ExtensibleFormat = 0xFFFE;
+constexpr char GuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, char(0x80),
+                               0x00, 0x00, char(0xAA), 0x00, 0x38, char(0x9B), 0x71};
+
 std::optional<WaveInfo> Fail(QString *problem, const QString &text)
 {
     if (problem)
@@ -44,33 +50,51 @@ std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem
         return Fail(problem, QStringLiteral("not a RIFF file"));
     if (bytes.mid(8, 4) != "WAVE")
         return Fail(problem, QStringLiteral("a RIFF file but not a WAVE sound"));
-    // Streamed writers leave a placeholder size; players then read past the
-    // sound or stop early, so the declared size must fit the bytes.
-    const qint64 riffEnd = qint64(U32(bytes, 4)) + 8;
-    if (riffEnd > size)
-        return Fail(problem, QStringLiteral("the RIFF size (%1 bytes) runs past the end of the file (%2 bytes)")
-                                 .arg(riffEnd)
-                                 .arg(size));
+    // Recorders that stream (or were stopped) leave a placeholder size: 0,
+    // 0xFFFFFFFF or a large guess. The sound then ends where the file ends.
+    const quint32 declared = U32(bytes, 4);
+    const qint64 riffEnd = declared == 0 ? size : std::min(qint64(declared) + 8, size);
 
     WaveInfo info;
     bool haveFormat = false;
+    int blockAlign = 0;
     qint64 at = 12;
     while (at + 8 <= riffEnd) {
         const QByteArray id = bytes.mid(at, 4);
         const qint64 chunkSize = U32(bytes, at + 4);
         const qint64 body = at + 8;
+        if (id == "data") {
+            if (!haveFormat)
+                return Fail(problem, QStringLiteral("the data chunk comes before the format chunk"));
+            // A placeholder or a cut recording: the samples that are there.
+            qint64 dataBytes = chunkSize == 0 ? riffEnd - body : std::min(chunkSize, riffEnd - body);
+            dataBytes -= dataBytes % blockAlign;
+            if (dataBytes <= 0)
+                return Fail(problem, QStringLiteral("the sound holds no samples"));
+            info.dataOffset = body;
+            info.dataBytes = dataBytes;
+            return info;
+        }
         if (body + chunkSize > riffEnd)
             return Fail(problem, QStringLiteral("the \"%1\" chunk runs past the end of the file")
                                      .arg(QString::fromLatin1(id).trimmed()));
         if (id == "fmt ") {
             if (chunkSize < 16)
                 return Fail(problem, QStringLiteral("the format chunk is too short"));
-            const quint16 format = U16(bytes, body);
+            quint16 format = U16(bytes, body);
+            if (format == ExtensibleFormat) {
+                // The sub-format's first two bytes carry the real format tag.
+                if (chunkSize < 40 || U16(bytes, body + 16) < 22)
+                    return Fail(problem, QStringLiteral("the extensible format chunk is too short"));
+                if (bytes.mid(body + 26, 14) != QByteArray(GuidTail, sizeof GuidTail))
+                    return Fail(problem, QStringLiteral("an extensible wave of an unknown sub-format"));
+                format = U16(bytes, body + 24);
+            }
             if (format != 1)
                 return Fail(problem, QStringLiteral("not PCM sound (format %1)").arg(format));
             info.channels = U16(bytes, body + 2);
             info.sampleRate = int(U32(bytes, body + 4));
-            const quint16 blockAlign = U16(bytes, body + 12);
+            blockAlign = U16(bytes, body + 12);
             info.bitsPerSample = U16(bytes, body + 14);
             if (info.channels < 1 || info.sampleRate < 1)
                 return Fail(problem, QStringLiteral("no channels or no sample rate"));
@@ -80,14 +104,6 @@ std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem
             if (blockAlign != info.channels * info.bitsPerSample / 8)
                 return Fail(problem, QStringLiteral("the block size does not match the channels and sample size"));
             haveFormat = true;
-        } else if (id == "data") {
-            if (!haveFormat)
-                return Fail(problem, QStringLiteral("the data chunk comes before the format chunk"));
-            info.dataOffset = body;
-            info.dataBytes = chunkSize;
-            if (chunkSize == 0)
-                return Fail(problem, QStringLiteral("the sound holds no samples"));
-            return info;
         }
         at = body + chunkSize + (chunkSize & 1);
     }

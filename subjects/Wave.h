@@ -1,6 +1,8 @@
 #pragma once
-// Checks that bytes form a complete, playable PCM wave (RIFF) sound, as every
-// phrase sound must: activities and the player get these bytes unchanged.
+// Checks that bytes form a playable PCM wave (RIFF) sound, as every phrase
+// sound must: activities and the player get these bytes unchanged. Plain and
+// extensible format headers are read; sizes that a streaming recorder left as
+// placeholders, or that run past a cut file, end where the file ends.
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +21,7 @@ struct WaveInfo {
 };
 
 // The sound's format, or nothing with *problem set to a short description
-// ("not a RIFF file", "the data chunk runs past the end of the file", ...).
+// ("not a RIFF file", "not PCM sound (format 3)", ...).
 std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem = nullptr);
 
 // "" for a readable PCM wave sound, otherwise what is wrong with it.

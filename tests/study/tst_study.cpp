@@ -11,6 +11,7 @@
 #include "Startup.h"
 #include "StudyRun.h"
 #include "TestFolders.h"
+#include "TestWaves.h"
 #include "VirtualFile.h"
 
 #include <QDir>
@@ -194,6 +195,33 @@ private slots:
         QVERIFY(!Check_vSubject(NodeTag::Virtual_Subject(5), {{Caption(127), NodeTag::Ignore()}}));
     }
 
+    void missingNamesAreComparedWhole_data()
+    {
+        QTest::addColumn<bool>("longerFirst");
+        QTest::newRow("longer names first") << true;
+        QTest::newRow("shorter names first") << false;
+    }
+    void missingNamesAreComparedWhole()
+    {
+        // "FOOD.SPA" is not already listed because "SEAFOOD.SPA" is, nor
+        // "hello" because "Say hello" is.
+        QFETCH(bool, longerFirst);
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        const SubjectChild seafood{"t1", NodeTag::Phrase(QStringLiteral("Seafood.spa"), 1, "p1", "Say hello", "")};
+        const SubjectChild food{"t2", NodeTag::Phrase(QStringLiteral("Food.spa"), 1, "p2", "hello", "")};
+        const SubjectChild again{"t3", NodeTag::Phrase(QStringLiteral("Seafood.spa"), 2, "p3", "Say hello", "")};
+        const QList<SubjectChild> children =
+            longerFirst ? QList<SubjectChild>{seafood, food, again} : QList<SubjectChild>{food, seafood, again};
+        QVERIFY(!Check_vSubject(NodeTag::Virtual_Subject(3), children));
+        QCOMPARE(fake.boxes.size(), 1);
+        const QString phrases = longerFirst ? QStringLiteral("Say hello\nhello\n") : QStringLiteral("hello\nSay hello\n");
+        const QString files = longerFirst ? QStringLiteral("SEAFOOD.SPA\nFOOD.SPA\n") : QStringLiteral("FOOD.SPA\nSEAFOOD.SPA\n");
+        QCOMPARE(fake.boxes[0].text, Caption(133) + QStringLiteral("\n\n") + phrases + QLatin1Char('\n') + Caption(134)
+                                         + QStringLiteral("\n\n") + files + QLatin1Char('\n') + Caption(135));
+    }
+
     void activityLayout_data()
     {
         QTest::addColumn<int>("count");
@@ -339,6 +367,32 @@ private slots:
         for (const test::RecordedBox &box : fake.boxes)
             QVERIFY(box.text.contains(QLatin1String("Listen_to_Phrase: ")));
         QCOMPARE(fake.soundFiles.size(), 2);
+    }
+
+    void listeningToRecordedWaveShapes_data()
+    {
+        QTest::addColumn<QByteArray>("sound");
+        const QByteArray plain = test::Tiny_Wave(4);
+        QTest::newRow("extensible header") << test::As_Extensible(plain);
+        QTest::newRow("streamed, sizes 0xFFFFFFFF") << test::As_Streamed(plain);
+        QTest::newRow("streamed, sizes 0") << test::As_Streamed(plain, 0);
+        QTest::newRow("extensible and streamed") << test::As_Streamed(test::As_Extensible(plain));
+        QTest::newRow("cut short") << plain.left(plain.size() - 10);
+    }
+    void listeningToRecordedWaveShapes()
+    {
+        // What a common recorder or converter writes plays as it is.
+        QFETCH(QByteArray, sound);
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QList<Phrase> phrases = test::Make_Subject(QStringLiteral("Hear.spa"), 1);
+        phrases[0].sound = sound;
+        Write_Subject_File(G().InstalledSubjectsDir + QStringLiteral("Hear.spa"), G().ProgramCode, phrases);
+        Listen_to_Phrase(NodeTag::Phrase(QStringLiteral("Hear.spa"), phrases[0]));
+        QVERIFY2(fake.boxes.isEmpty(), qPrintable(fake.boxes.value(0).text));
+        QCOMPARE(fake.soundFiles, QStringList{Selected_Phrase_Sound_Path()});
+        QCOMPARE(fake.soundFileBytes[0], sound);  // unchanged
     }
 
     void editingAPhrase()

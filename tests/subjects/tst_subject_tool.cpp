@@ -245,6 +245,22 @@ void SubjectToolTest::virtualBuild()
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.err.contains(QLatin1String("line 3: Valid.spa has no phrase 9")), qPrintable(run.err));
     QVERIFY(!QFile::exists(bad));
+
+    // A phrase whose text holds a line break would break the study hand-off:
+    // it is not copied, and nothing is written.
+    Write_Subject_File(installed + QStringLiteral("/Breaks.spa"), QStringLiteral("kzrspa"),
+                       {Phrase{1, QStringLiteral("Hola."), QStringLiteral("Hello\nthere."), QString(), Tiny_Wave()}});
+    QVERIFY(Write_File(dir.filePath(QStringLiteral("Breaks.txt")), "[Two lines]\nValid.spa|1\nBreaks.spa|1\n"));
+    const QString breaks = dir.filePath(QStringLiteral("Breaks.vspa"));
+    run = Tool({QStringLiteral("virtual"), dir.filePath(QStringLiteral("Breaks.txt")), QStringLiteral("-o"), breaks,
+                QStringLiteral("--subjects"), installed, QStringLiteral("--template"), tpl});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(QLatin1String("line 3: phrase 1 of Breaks.spa holds a line break")), qPrintable(run.err));
+    QVERIFY(!QFile::exists(breaks));
+    run = Tool({QStringLiteral("check"), QStringLiteral("--code"), QStringLiteral("kzrspa"),
+                installed + QStringLiteral("/Breaks.spa")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.out.contains(QLatin1String("the translation contains a line break")), qPrintable(run.out));
 }
 
 void SubjectToolTest::checkFailsOnEachBadFixture()

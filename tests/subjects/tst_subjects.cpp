@@ -8,6 +8,7 @@
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
+#include "TestWaves.h"
 #include "VirtualFile.h"
 #include "Wave.h"
 #include "Web.h"
@@ -133,6 +134,8 @@ private slots:
 
     void subjectProblems_data();
     void subjectProblems();
+    void lineBreaksInTextsAreProblems_data();
+    void lineBreaksInTextsAreProblems();
 };
 
 void SubjectsTest::properTitle_data()
@@ -591,33 +594,56 @@ void SubjectsTest::wave_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("problem");
+    QTest::addColumn<double>("seconds");  // of an accepted sound
     const QByteArray tone = Tone(800);
     const QByteArray good = Wave_Of(Format_Chunk() + "data" + U32(quint32(tone.size())) + tone);
-    QTest::newRow("good") << good << "";
+    QTest::newRow("good") << good << "" << 0.1;
     QTest::newRow("odd chunk before the data")
         << Wave_Of(Format_Chunk() + "LIST" + U32(3) + "abc" + QByteArray(1, 0) + "data" + U32(quint32(tone.size())) +
                    tone)
-        << "";
-    QTest::newRow("trailing bytes after the RIFF") << good + "junk" << "";
-    QTest::newRow("empty") << QByteArray() << "empty";
-    QTest::newRow("text") << QByteArray("hello there, not a sound") << "not a RIFF file";
-    QTest::newRow("other RIFF") << QByteArray("RIFF") + U32(4) + "AVI " << "not a WAVE";
-    QByteArray streamed = good;
-    streamed.replace(4, 4, U32(0xFFFFFFFF));
-    QTest::newRow("placeholder RIFF size") << streamed << "RIFF size";
-    QTest::newRow("cut short") << good.left(good.size() - 100) << "RIFF size";
-    QTest::newRow("float samples") << Wave_Of(Format_Chunk(3, 32) + "data" + U32(4) + U32(0)) << "not PCM";
-    QTest::newRow("data past the end") << Wave_Of(Format_Chunk() + "data" + U32(5000) + tone.left(100))
-                                       << "\"data\" chunk runs past";
-    QTest::newRow("no data") << Wave_Of(Format_Chunk()) << "no data chunk";
-    QTest::newRow("no format") << Wave_Of("data" + U32(4) + U32(0)) << "before the format chunk";
-    QTest::newRow("no samples") << Wave_Of(Format_Chunk() + "data" + U32(0)) << "no samples";
+        << "" << 0.1;
+    QTest::newRow("trailing bytes after the RIFF") << good + "junk" << "" << 0.1;
+    // What recorders and converters write besides the plain header.
+    QTest::newRow("extensible PCM") << test::As_Extensible(good) << "" << 0.1;
+    QTest::newRow("streamed, sizes 0xFFFFFFFF") << test::As_Streamed(good) << "" << 0.1;
+    QTest::newRow("streamed, sizes 0") << test::As_Streamed(good, 0) << "" << 0.1;
+    QTest::newRow("extensible and streamed") << test::As_Streamed(test::As_Extensible(good)) << "" << 0.1;
+    QTest::newRow("streamed, odd byte at the end") << test::As_Streamed(good) + "x" << "" << 0.1;
+    QByteArray riffOnly = good;
+    riffOnly.replace(4, 4, U32(0xFFFFFFFF));
+    QTest::newRow("placeholder RIFF size") << riffOnly << "" << 0.1;
+    // A recording cut short keeps the samples it has.
+    QTest::newRow("cut short") << good.left(good.size() - 100) << "" << 0.09375;
+    QTest::newRow("data past the end") << Wave_Of(Format_Chunk() + "data" + U32(5000) + tone.left(100)) << ""
+                                       << 0.00625;
+    // What is not PCM sound stays refused.
+    QTest::newRow("empty") << QByteArray() << "empty" << 0.0;
+    QTest::newRow("text") << QByteArray("hello there, not a sound") << "not a RIFF file" << 0.0;
+    QTest::newRow("other RIFF") << QByteArray("RIFF") + U32(4) + "AVI " << "not a WAVE" << 0.0;
+    QTest::newRow("float samples") << Wave_Of(Format_Chunk(3, 32) + "data" + U32(4) + U32(0)) << "not PCM" << 0.0;
+    QTest::newRow("extensible float samples")
+        << Wave_Of(test::Extensible_Format_Chunk(3, 1, 8000, 32) + "data" + U32(4) + U32(0)) << "not PCM" << 0.0;
+    QTest::newRow("extensible header cut short")
+        << Wave_Of(test::Extensible_Format_Chunk(1, 1, 8000, 16).left(8 + 18).replace(4, 4, U32(18)) + "data" + U32(4)
+                   + U32(0))
+        << "too short" << 0.0;
+    QByteArray unknownGuid = test::Extensible_Format_Chunk(1, 1, 8000, 16);
+    unknownGuid[unknownGuid.size() - 1] = 'Z';
+    QTest::newRow("extensible, unknown sub-format")
+        << Wave_Of(unknownGuid + "data" + U32(4) + U32(0)) << "unknown sub-format" << 0.0;
+    QTest::newRow("chunk past the end before the data")
+        << Wave_Of(Format_Chunk() + "LIST" + U32(5000) + "abc") << "\"LIST\" chunk runs past" << 0.0;
+    QTest::newRow("no data") << Wave_Of(Format_Chunk()) << "no data chunk" << 0.0;
+    QTest::newRow("no format") << Wave_Of("data" + U32(4) + U32(0)) << "before the format chunk" << 0.0;
+    QTest::newRow("no samples") << Wave_Of(Format_Chunk() + "data" + U32(0)) << "no samples" << 0.0;
+    QTest::newRow("less than one sample") << Wave_Of(Format_Chunk() + "data" + U32(1) + "x") << "no samples" << 0.0;
 }
 
 void SubjectsTest::wave()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, problem);
+    QFETCH(double, seconds);
     const QString found = Check_Wave(bytes);
     if (problem.isEmpty()) {
         QCOMPARE(found, QString());
@@ -625,7 +651,8 @@ void SubjectsTest::wave()
         QVERIFY(info.has_value());
         QCOMPARE(info->sampleRate, 8000);
         QCOMPARE(info->bitsPerSample, 16);
-        QCOMPARE(info->seconds(), 0.1);
+        QCOMPARE(info->seconds(), seconds);
+        QVERIFY(info->dataOffset + info->dataBytes <= bytes.size());
         QCOMPARE(Wave_Peak(bytes, *info), 8000 / 32768.0);
     } else {
         QVERIFY2(found.contains(problem), qPrintable(found));
@@ -667,6 +694,40 @@ void SubjectsTest::subjectProblems()
         QVERIFY2(problems.join(QLatin1Char('\n')).contains(problem), qPrintable(problems.join(QLatin1Char('\n'))));
     }
     QCOMPARE(Read_File(path), before);
+}
+
+void SubjectsTest::lineBreaksInTextsAreProblems_data()
+{
+    QTest::addColumn<QString>("lineBreak");
+    QTest::newRow("LF") << "\n";
+    QTest::newRow("CR") << "\r";
+    QTest::newRow("CR LF") << "\r\n";
+}
+
+void SubjectsTest::lineBreaksInTextsAreProblems()
+{
+    // The study hand-off holds one text a line: the tools refuse texts that
+    // would need two.
+    QFETCH(QString, lineBreak);
+    Centre centre;
+    const QString subject = G().InstalledSubjectsDir + QStringLiteral("Broken.spa");
+    const QByteArray sound = Read_Phrases(Fixture(QStringLiteral("Valid.spa")), WithSound::Yes).first().sound;
+    Write_Subject_File(subject, QStringLiteral("kzrspa"),
+                       {Phrase{1, QStringLiteral("Hola."), QStringLiteral("Hello") + lineBreak + QStringLiteral("there."),
+                               QString(), sound}});
+    const QString problems = Subject_Problems(subject, QStringLiteral("kzrspa")).join(QLatin1Char('\n'));
+    QVERIFY2(problems.contains(QLatin1String("phrase 1: the translation contains a line break")), qPrintable(problems));
+
+    const QString path = G().VirtualSubjectsDir + QStringLiteral("Breaks.vspa");
+    Create_Virtual_File(path);
+    const qint64 key = Add_Virtual_Subject(path, QStringLiteral("Two") + lineBreak + QStringLiteral("lines"));
+    Add_Virtual_Phrase(path, key, QStringLiteral("Valid.spa"),
+                       Phrase{1, QStringLiteral("Ho") + lineBreak + QStringLiteral("la."), QStringLiteral("Hello."),
+                              QString(), {}});
+    const QString virtualProblems = Virtual_File_Problems(path).join(QLatin1Char('\n'));
+    QVERIFY2(virtualProblems.contains(QStringLiteral("subject %1: the name contains a line break").arg(key)),
+             qPrintable(virtualProblems));
+    QVERIFY2(virtualProblems.contains(QLatin1String("the phrase contains a line break")), qPrintable(virtualProblems));
 }
 
 QTEST_GUILESS_MAIN(SubjectsTest)

@@ -3,6 +3,7 @@
 #include "Edition.h"
 #include "Folders.h"
 #include "Store.h"
+#include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "VirtualFile.h"
 #include "Wave.h"
@@ -264,6 +265,13 @@ void Build_Virtual(const QString &sourcePath, const QString &outPath, const QStr
             }
             if (!phrase)
                 throw SourceError(where + QStringLiteral("%1 has no phrase %2").arg(line.fileName).arg(line.number));
+            for (const QString &text : {phrase->phrase, phrase->translation, phrase->translation2}) {
+                if (Has_Line_Break(text))
+                    throw SourceError(where + QStringLiteral("phrase %1 of %2 holds a line break; the study hand-off "
+                                                             "holds one text a line")
+                                                  .arg(line.number)
+                                                  .arg(line.fileName));
+            }
             phrases.append(*phrase);
         }
         copies.append(phrases);
