@@ -31,15 +31,17 @@ int &downloadTimeLimit()
 bool Run_Startup(StartupWindows &windows, const QString &programCode)
 {
     Globals &g = G();
-    // 1. Edition identity (the build only accepts known codes).
+    // 1. Edition identity (the build only accepts known codes) and its logo.
     Select_Edition(programCode);
     Load_Store_Passwords(g.ProgramCode);
+    windows.Show_Logo();
     // 2. Captions; without a template store nothing can go on.
     Load_Captions_Or_End();
     // 3, 4. Folders, published for other programs.
     Set_Paths();
     Publish_Folders();
-    // 5 to 7. The activity list is read where it is used (step 15).
+    // 5 to 7.
+    windows.Refresh_Activity_List();
     windows.Show_Splash();
     windows.Get_Settings();
     // 8 to 10.
@@ -60,19 +62,33 @@ bool Run_Startup(StartupWindows &windows, const QString &programCode)
     return !Weekly_Update_Check();
 }
 
-QStringList List_Activity_Files(const QString &activitiesDir)
+QString Activity_Config_Path(const QString &activitiesDir, const QString &programFile)
+{
+    const qsizetype dot = programFile.indexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? programFile : programFile.left(dot);
+    return activitiesDir + base + QStringLiteral(".cfg");
+}
+
+QStringList List_Activity_Files(const QString &activitiesDir, QStringList *passedOver)
 {
     QDir dir(activitiesDir);
     if (!dir.exists())
         return {};
 #ifdef Q_OS_WIN
+    Q_UNUSED(passedOver);
     return dir.entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
 #else
     QStringList programs;
     const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Executable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
-        if (entry.isFile() && entry.isExecutable() && !entry.isHidden())
+        if (!entry.isFile() || !entry.isExecutable() || entry.isHidden())
+            continue;
+        // A store that exists but cannot be read still stops the start-up
+        // later; only a missing one marks a file that is no activity.
+        if (QFileInfo::exists(Activity_Config_Path(activitiesDir, entry.fileName())))
             programs << entry.fileName();
+        else if (passedOver)
+            *passedOver << entry.fileName();
     }
     return programs;
 #endif

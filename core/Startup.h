@@ -13,6 +13,8 @@ namespace lumi {
 class StartupWindows {
 public:
     virtual ~StartupWindows() = default;
+    virtual void Show_Logo() = 0;                 // step 1
+    virtual void Refresh_Activity_List() = 0;     // step 5
     virtual void Show_Splash() = 0;               // step 6
     virtual void Get_Settings() = 0;              // step 7
     virtual void Load_Login() = 0;                // step 8
@@ -30,10 +32,16 @@ public:
 // program happen inside, through End_Program.
 bool Run_Startup(StartupWindows &windows, const QString &programCode);
 
+// "<name up to its first dot>.cfg" beside the program: Word.Game uses Word.cfg.
+QString Activity_Config_Path(const QString &activitiesDir, const QString &programFile);
+
 // File names of the activity programs in ActivitiesDir, sorted by name: on
-// Windows the "*.exe" files, elsewhere every regular executable file. A
-// missing folder gives no activity.
-QStringList List_Activity_Files(const QString &activitiesDir);
+// Windows the "*.exe" files, elsewhere every regular executable file that
+// has a configuration store beside it. Elsewhere the executable bit alone
+// says little (files copied from a memory stick often carry it), so the
+// executables without a store go to *passedOver instead. A missing folder
+// gives no activity.
+QStringList List_Activity_Files(const QString &activitiesDir, QStringList *passedOver = nullptr);
 // Installed ("*.<code>") or virtual ("*.v<code>") subject files, sorted.
 QStringList List_Files(const QString &folder, const QString &pattern);
 

@@ -9,13 +9,6 @@
 
 namespace lumi {
 
-QString Activity_Config_Path(const QString &activitiesDir, const QString &programFile)
-{
-    const qsizetype dot = programFile.indexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? programFile : programFile.left(dot);
-    return activitiesDir + base + QStringLiteral(".cfg");
-}
-
 ActivityPictures Load_Activity_Images(const QString &storePath, const QString &column)
 {
     store::Connection db(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);

@@ -2,6 +2,8 @@
 // The activity programs of the activities folder and the layout of their
 // picture buttons.
 
+#include "Startup.h"  // Activity_Config_Path
+
 #include <QByteArray>
 #include <QList>
 #include <QPoint>
@@ -9,8 +11,6 @@
 
 namespace lumi {
 
-// "<name up to its first dot>.cfg" beside the program: Word.Game uses Word.cfg.
-QString Activity_Config_Path(const QString &activitiesDir, const QString &programFile);
 
 struct ActivityPictures {
     QByteArray normal;       // first row of tblImages

@@ -361,7 +361,8 @@ void SubjectTree::Random_Phrases()
 
 void SubjectTree::Set_Folder_Image(QTreeWidgetItem *node, bool expanded)
 {
-    if (Tag(node).kind() != NodeKind::Folder)
+    // A folder whose file could not be read keeps its failed mark.
+    if (Tag(node).kind() != NodeKind::Folder || Image(node) == 11)
         return;
     const bool fixed = node == Node(1) || node == Node(2) || node == Node(3);
     Set_Images(node, fixed ? (expanded ? 2 : 1) : (expanded ? 4 : 3), 0);

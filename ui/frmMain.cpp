@@ -156,6 +156,17 @@ void frmMain::Add_Status_Line(const QString &line)
         splash->Add_Status_Line(line);
 }
 
+void frmMain::Show_Logo()
+{
+    ImgLogo->setPixmap(Logo_Pixmap(G().LogoPicture, ImgLogo->size(), devicePixelRatioF()));
+}
+
+void frmMain::Refresh_Activity_List()
+{
+    PassedOverActivities.clear();
+    FileAct = List_Activity_Files(G().ActivitiesDir, &PassedOverActivities);
+}
+
 void frmMain::Show_Splash()
 {
     splash = new frmSplash;
@@ -189,8 +200,6 @@ void frmMain::Get_Settings()
     btnOpenSubjectsFolder->setText(Caption(142));
     ticker->ticker.PendingMessage = Caption(63);
     picMenu->Move_To_Hidden();
-    ImgLogo->setPixmap(Logo_Pixmap(g.LogoPicture, ImgLogo->size(), devicePixelRatioF()));
-    FileAct = List_Activity_Files(g.ActivitiesDir);
 }
 
 void frmMain::Load_Login()
@@ -225,6 +234,8 @@ void frmMain::Get_Tips()
 
 void frmMain::Get_Activities()
 {
+    for (const QString &file : PassedOverActivities)
+        Add_Status_Line(Caption(151) + QLatin1Char(' ') + file);
     activityPanel->Get_Activities(FileAct);
 }
 

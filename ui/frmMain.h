@@ -47,6 +47,8 @@ public:
     void Add_Status_Line(const QString &line);
 
     // Start-up steps that belong to windows.
+    void Show_Logo() override;
+    void Refresh_Activity_List() override;
     void Show_Splash() override;
     void Get_Settings() override;
     void Load_Login() override;
@@ -92,6 +94,7 @@ public:
     SubjectTree *subjectTree = nullptr;
     ActivityPanel *activityPanel = nullptr;
     QStringList FileAct;  // the activity programs, sorted by name
+    QStringList PassedOverActivities;  // executables without a configuration store
 
     // Rebuilds the subject tree when the editor changed virtual subjects.
     void Refresh_Subjects();

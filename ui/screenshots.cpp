@@ -90,6 +90,8 @@ int main(int argc, char **argv)
     ok &= Save(&splash, output, QStringLiteral("splash"));
 
     lumi::ui::frmMain main;
+    main.Show_Logo();
+    main.Refresh_Activity_List();
     main.Get_Settings();
     main.Build_Subject_Tree();
     main.Get_Activities();

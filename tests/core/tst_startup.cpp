@@ -24,6 +24,8 @@ namespace {
 class RecordingWindows final : public StartupWindows {
 public:
     QStringList steps;
+    void Show_Logo() override { steps << "Show_Logo"; }
+    void Refresh_Activity_List() override { steps << "Refresh_Activity_List"; }
     void Show_Splash() override { steps << "Show_Splash"; }
     void Get_Settings() override { steps << "Get_Settings"; }
     void Load_Login() override { steps << "Load_Login"; }
@@ -91,7 +93,7 @@ private slots:
         test::FakePlatform fake;
         RecordingWindows windows;
         QVERIFY(Run_Startup(windows, Built_Program_Code()));
-        QCOMPARE(windows.steps, QStringList({"Show_Splash", "Get_Settings", "Load_Login", "Build_Subject_Tree",
+        QCOMPARE(windows.steps, QStringList({"Show_Logo", "Refresh_Activity_List", "Show_Splash", "Get_Settings", "Load_Login", "Build_Subject_Tree",
                                              "Get_Menu_Links", "Get_System_Messages", "Get_Tips", "Get_Activities",
                                              "Close_Splash", "Show_Login"}));
         QCOMPARE(fake.waits, QList<int>{1});  // step 9
@@ -266,12 +268,17 @@ private slots:
     {
         QTemporaryDir dir;
         QVERIFY(List_Activity_Files(dir.filePath(QStringLiteral("missing"))).isEmpty());
-        for (const char *name : {"Zeta", "alpha", "Word.Game", "notes.txt", "Word.cfg"})
+        for (const char *name : {"Zeta", "alpha", "Word.Game", "notes.txt", "Word.cfg", "alpha.cfg", "Zeta.cfg",
+                                 "Stray.Copy", "Readme"})
             QVERIFY(test::Write_File(dir.filePath(QLatin1String(name)), "#!/bin/sh\n"));
-        for (const char *name : {"Zeta", "alpha", "Word.Game"})
+        for (const char *name : {"Zeta", "alpha", "Word.Game", "Stray.Copy", "Readme"})
             QFile::setPermissions(dir.filePath(QLatin1String(name)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         QDir(dir.path()).mkdir(QStringLiteral("folder"));
-        QCOMPARE(List_Activity_Files(dir.path()), QStringList({"alpha", "Word.Game", "Zeta"}));
+        // An executable file without a configuration store is no activity.
+        QStringList passedOver;
+        QCOMPARE(List_Activity_Files(dir.path() + QLatin1Char('/'), &passedOver),
+                 QStringList({"alpha", "Word.Game", "Zeta"}));
+        QCOMPARE(passedOver, QStringList({"Readme", "Stray.Copy"}));
     }
 };
 

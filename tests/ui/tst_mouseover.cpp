@@ -51,6 +51,8 @@ struct Shown {
             QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner);
             test::Make_Activity_Store(program + QStringLiteral(".cfg"));
         }
+        main.Show_Logo();
+        main.Refresh_Activity_List();
         main.Get_Settings();
         main.Get_Menu_Links();
         main.Get_System_Messages();

@@ -1,5 +1,6 @@
 // The main window, splash and message window, offscreen.
 
+#include "ActivityPanel.h"
 #include "Captions.h"
 #include "FakePlatform.h"
 #include "Globals.h"
@@ -12,8 +13,11 @@
 #include "SubjectTree.h"
 #include "TickerBox.h"
 #include "frmSplash.h"
+#include "../study/StudyFixtures.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -73,6 +77,7 @@ private slots:
         test::FakePlatform fake;
         folder.setPaths();
         frmMain main;
+        main.Show_Logo();
         main.Get_Settings();
         QCOMPARE(main.size(), QSize(800, 574));
         QCOMPARE(main.windowTitle(), G().ProductTitle);
@@ -95,6 +100,35 @@ private slots:
 
         QTest::mouseClick(main.btnOpenSubjectsFolder, Qt::LeftButton);
         QCOMPARE(fake.openedFolders, QStringList{G().InstalledSubjectsDir});
+    }
+
+    void failedSettingsKeepLogoAndActivities()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        fake.online = false;
+        // Get_Settings cannot create the installed-subjects folder: a file
+        // stands where it belongs.
+        QVERIFY(QDir(folder.path() + Caption(10)).removeRecursively());
+        QVERIFY(test::Write_File(folder.path() + Caption(10), "in the way"));
+        const QString activities = folder.path() + QStringLiteral("Activities/");
+        QVERIFY(test::Write_File(activities + QStringLiteral("Game"), "#!/bin/sh\n"));
+        QFile::setPermissions(activities + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
+        test::Make_Activity_Store(activities + QStringLiteral("Game.cfg"));
+
+        frmMain main;
+        QVERIFY(main.Load());
+        QStringList errors;
+        for (const test::RecordedBox &box : fake.boxes)
+            errors << box.text;
+        QVERIFY2(errors.join('\n').contains(QLatin1String("Get_Settings: ")), qPrintable(errors.join('\n')));
+        // The logo (step 1) and the activity list (step 5) do not depend on it.
+        QVERIFY(!main.ImgLogo->pixmap().isNull());
+        QCOMPARE(main.FileAct, QStringList{QStringLiteral("Game")});
+        QCOMPARE(main.activityPanel->btnAct.size(), 1);
+        QVERIFY(main.login);
+        main.login->LoginSucceeded = true;
+        main.login->close();
     }
 
     void loginSetsRightsTitleAndWelcome()

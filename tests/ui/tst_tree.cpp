@@ -12,7 +12,9 @@
 #include "TestFolders.h"
 #include "VirtualFile.h"
 #include "frmMain.h"
+#include "frmSplash.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QScrollBar>
@@ -38,6 +40,7 @@ struct Built {
     SubjectTree &tree;
     Built() : tree(*main.subjectTree)
     {
+        main.Refresh_Activity_List();
         main.Get_Settings();
         main.Build_Subject_Tree();
     }
@@ -139,6 +142,39 @@ private slots:
         QCOMPARE(Texts(empty->child(0)), QStringList{Caption(127)});
         b.click(empty->child(0)->child(0));
         QCOMPARE(b.tree.Selected(), empty->child(0));
+    }
+
+    void failedVirtualFolderKeepsItsMark()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("One.spa"), 1);
+        QVERIFY(test::Write_File(G().VirtualSubjectsDir + QStringLiteral("Broken.vspa"), "not a store at all"));
+        Built b;
+        b.main.show();
+        QTreeWidgetItem *broken = b.main.TreeFolders->topLevelItem(3);
+        QCOMPARE(broken->text(0), QStringLiteral("Broken"));
+        QCOMPARE(SubjectTree::Image(broken), 11);
+        QCOMPARE(fake.boxes.size(), 1);
+        // Opened and closed by a click, by the keyboard and from code: the
+        // mark of the failed file stays.
+        const QPoint at = b.main.TreeFolders->visualItemRect(broken).center();
+        QTest::mouseClick(b.main.TreeFolders->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(broken->isExpanded());
+        QCOMPARE(SubjectTree::Image(broken), 11);
+        QTest::mouseClick(b.main.TreeFolders->viewport(), Qt::LeftButton, {}, at);
+        QVERIFY(!broken->isExpanded());
+        QCOMPARE(SubjectTree::Image(broken), 11);
+        b.main.TreeFolders->setCurrentItem(broken);
+        QTest::keyClick(b.main.TreeFolders, Qt::Key_Right);
+        QVERIFY(broken->isExpanded());
+        QTest::keyClick(b.main.TreeFolders, Qt::Key_Left);
+        QVERIFY(!broken->isExpanded());
+        QCOMPARE(SubjectTree::Image(broken), 11);
+        // A healthy folder still changes its picture.
+        b.tree.Node(1)->setExpanded(true);
+        QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 2);
     }
 
     void randomFolders()
@@ -255,20 +291,50 @@ private slots:
         QVERIFY(qAbs(panel.lblMoreActs->y() - (panel.btnAct.last()->y() + 53)) <= 1);
     }
 
-    void brokenActivityStoreEndsTheProgram()
+    void strayOrBrokenActivities_data()
     {
+        QTest::addColumn<QByteArray>("store");  // beside the program "Broken"; "" for none
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("no store: passed over") << QByteArray() << false;
+        QTest::newRow("store not readable") << QByteArray("not a store") << true;
+        QTest::newRow("store is a folder") << QByteArray("folder") << true;
+    }
+    void strayOrBrokenActivities()
+    {
+        QFETCH(QByteArray, store);
+        QFETCH(bool, ends);
         test::ProgramFolder folder;
         folder.setPaths();
         test::FakePlatform fake;
-        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Broken"), "#!/bin/sh\n"));
-        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Broken"), QFile::ReadOwner | QFile::ExeOwner);
+        for (const char *name : {"Broken", "Good"}) {
+            QVERIFY(test::Write_File(G().ActivitiesDir + QLatin1String(name), "#!/bin/sh\n"));
+            QFile::setPermissions(G().ActivitiesDir + QLatin1String(name), QFile::ReadOwner | QFile::ExeOwner);
+        }
+        test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Good.cfg"));
+        if (store == "folder")
+            QVERIFY(QDir().mkpath(G().ActivitiesDir + QStringLiteral("Broken.cfg")));
+        else if (!store.isEmpty())
+            QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Broken.cfg"), store));
         Built b;
-        QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Get_Activities());
-        QCOMPARE(fake.boxes.size(), 2);
-        QCOMPARE(fake.boxes[0].text, Caption(105) + QStringLiteral("\nBroken\n\n") + Caption(106));
-        QCOMPARE(fake.boxes[0].icon, Icon::Critical);
-        QCOMPARE(fake.boxes[1].text, Caption(107));
-        QCOMPARE(fake.endedWith, QList<int>{1});
+        if (ends) {
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Get_Activities());
+            QCOMPARE(fake.boxes.size(), 2);
+            QCOMPARE(fake.boxes[0].text, Caption(105) + QStringLiteral("\nBroken\n\n") + Caption(106));
+            QCOMPARE(fake.boxes[0].icon, Icon::Critical);
+            QCOMPARE(fake.boxes[1].text, Caption(107));
+            QCOMPARE(fake.endedWith, QList<int>{1});
+            return;
+        }
+        // A file copied from a memory stick may carry the executable bit:
+        // without a store beside it, it is no activity.
+        b.main.Show_Splash();
+        b.main.Get_Activities();
+        QVERIFY(fake.boxes.isEmpty());
+        QVERIFY(fake.endedWith.isEmpty());
+        QCOMPARE(b.main.FileAct, QStringList{QStringLiteral("Good")});
+        QCOMPARE(b.main.activityPanel->btnAct.size(), 1);
+        QVERIFY(b.main.splash->Status_Text().contains(Caption(151) + QStringLiteral(" Broken")));
+        b.main.Close_Splash();
     }
 
     void activityClickStudiesTheSelectedSubject()
