@@ -85,15 +85,16 @@ StoreTrouble Classify_Store_Error(const store::StoreError &error)
 {
     if (error.isBusy())
         return StoreTrouble::Busy;
+    // Only what says the file itself is wrong counts as damage. A parameter
+    // out of range, a type mismatch or a bad statement is a fault of the
+    // program: the store is healthy and must stay where it is.
     switch (error.code() & 0xff) {
-    case SQLITE_ERROR:     // no such table or column
-    case SQLITE_CORRUPT:
-    case SQLITE_SCHEMA:
-    case SQLITE_MISMATCH:
-    case SQLITE_FORMAT:
-    case SQLITE_RANGE:
     case SQLITE_NOTADB:    // not a store, or one made with another key
+    case SQLITE_CORRUPT:   // malformed
         return StoreTrouble::Damaged;
+    case SQLITE_ERROR:     // damage only when a table is missing
+        return error.message().startsWith(QLatin1String("no such table")) ? StoreTrouble::Damaged
+                                                                            : StoreTrouble::Unreadable;
     default:               // no permission, input/output error, no memory
         return StoreTrouble::Unreadable;
     }

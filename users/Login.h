@@ -20,9 +20,9 @@ struct LoginEntry : Profile {
 // The login list at window load. When the user store is missing it is
 // created from "Lumivera.tpl" and the list is empty. A store that cannot be
 // created or read is reported and the program ends (End_Program): a busy or
-// unreadable store is left as it is; a damaged one (not a store, or without
-// the profile table or one of its columns) is set aside under a dated name,
-// never deleted, so the next start creates a fresh one.
+// unreadable store is left as it is; a damaged one (not a store, malformed,
+// or without the profile table) is set aside under a dated name, never
+// deleted, so the next start creates a fresh one.
 QList<LoginEntry> Get_Users();
 
 enum class StoreTrouble { Busy, Damaged, Unreadable };

@@ -1,6 +1,6 @@
 #include "Passwords.h"
 
-#include "Settings.h"
+#include <QRegularExpression>
 
 #include <sodium.h>
 
@@ -11,16 +11,18 @@ namespace {
 
 constexpr char HashPrefix[] = "$argon2id$";
 
-struct Limits {
-    unsigned long long ops;
-    size_t mem;
-};
-
-Limits Current_Limits()
+// The passes (t) and memory (m, in KiB) a "$argon2id$v=19$m=..,t=..,p=..$"
+// hash was made with; false when the text does not say.
+bool Hash_Parameters(const QString &stored, unsigned long long *passes, unsigned long long *kibibytes)
 {
-    if (Password_Hash_Limits() == HashLimits::Minimum)
-        return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+    static const QRegularExpression parameters(QStringLiteral("^\\$argon2id\\$v=\\d+\\$m=(\\d+),t=(\\d+),p=\\d+\\$"));
+    const QRegularExpressionMatch match = parameters.match(stored);
+    if (!match.hasMatch())
+        return false;
+    bool memoryOk = false, passesOk = false;
+    *kibibytes = match.captured(1).toULongLong(&memoryOk);
+    *passes = match.captured(2).toULongLong(&passesOk);
+    return memoryOk && passesOk;
 }
 
 // Hashes a text that is already in its final (upper-case) form.
@@ -29,21 +31,14 @@ QString Hash_Text(const QString &text)
     if (!Init_Passwords())
         throw std::runtime_error("The password library could not be started.");
     const QByteArray bytes = text.toUtf8();
-    const Limits limits = Current_Limits();
+    const HashCost cost = Password_Hash_Cost();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), limits.ops, limits.mem) != 0)
+    if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), cost.passes, cost.memory) != 0)
         throw std::runtime_error("There is not enough memory to protect the password.");
     return QString::fromLatin1(hash);
 }
 
 }  // namespace
-
-HashLimits Password_Hash_Limits()
-{
-    const QString value = Registry_Get_String(Settings_Key(), QStringLiteral("PasswordHashLimits"), QString());
-    return value.compare(QLatin1String("min"), Qt::CaseInsensitive) == 0 ? HashLimits::Minimum
-                                                                          : HashLimits::Interactive;
-}
 
 bool Init_Passwords()
 {
@@ -78,11 +73,12 @@ bool Password_Needs_Upgrade(const QString &stored)
         return false;
     if (!Is_Password_Hash(stored))
         return true;
-    if (!Init_Passwords())
+    // Only ever upwards: a hash made with more work than ours stays.
+    unsigned long long passes = 0, kibibytes = 0;
+    if (!Hash_Parameters(stored, &passes, &kibibytes))
         return false;
-    const Limits limits = Current_Limits();
-    const QByteArray hash = stored.toLatin1();
-    return crypto_pwhash_str_needs_rehash(hash.constData(), limits.ops, limits.mem) == 1;
+    const HashCost cost = Password_Hash_Cost();
+    return passes < cost.passes || kibibytes * 1024 < cost.memory;
 }
 
 QString Upgraded_Password(const QString &typed)

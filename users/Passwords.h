@@ -6,12 +6,19 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace lumi::users {
 
-// How much work a new hash costs. The product always uses Interactive; tests
-// lower it with the setting "PasswordHashLimits" = "min" of the edition's key.
-enum class HashLimits { Interactive, Minimum };
-HashLimits Password_Hash_Limits();
+// How much work a new hash costs: passes and memory in bytes. The product's
+// cost (PasswordCost.cpp) is libsodium's interactive limits. Test programs
+// link a cheaper definition in its place (tests/support/CheapHashes.cpp);
+// nothing a user can set reaches it.
+struct HashCost {
+    unsigned long long passes = 0;
+    std::size_t memory = 0;
+};
+HashCost Password_Hash_Cost();
 
 // Prepares libsodium once; later calls only return the first result.
 bool Init_Passwords();
@@ -30,7 +37,8 @@ bool Is_Password_Hash(const QString &stored);
 bool Password_Matches(const QString &stored, const QString &typed);
 
 // True when a stored password should be replaced by a new hash after the next
-// successful login: it is plain text, or a hash made with lower limits.
+// successful login: it is plain text, or a hash made with fewer passes or
+// less memory than the current cost. A hash at least as strong is kept.
 bool Password_Needs_Upgrade(const QString &stored);
 
 // The hash that replaces stored after the typed text matched it.

@@ -1,7 +1,8 @@
 #pragma once
-// Shared pieces of the user tests: private settings (so the quick password
-// hashing they ask for never reaches the tester's own settings), a fake main
-// window and small store helpers.
+// Shared pieces of the user tests: private settings (so nothing the tests
+// store reaches the tester's own settings), a fake main window and small
+// store helpers. Password hashes are cheap in every test program (the
+// product's cost is replaced at link time).
 
 #include "Connections.h"
 #include "FakePlatform.h"
@@ -33,15 +34,10 @@ inline void Isolate_Settings()
     std::atexit([] { QDir(QString::fromLocal8Bit(folder)).removeRecursively(); });
 }
 
-// A program folder with its data folder set, quick password hashing, and
-// fake platform seams.
+// A program folder with its data folder set and fake platform seams.
 class UsersFixture {
 public:
-    UsersFixture()
-    {
-        folder.setPaths();
-        Registry_Save_String(Settings_Key(), QStringLiteral("PasswordHashLimits"), QStringLiteral("min"));
-    }
+    UsersFixture() { folder.setPaths(); }
     QString storePath() const { return users::User_Store_Path(); }
 
     ProgramFolder folder;

@@ -21,6 +21,7 @@ static const bool settingsIsolated = (lumi::test::Isolate_Settings(), true);
 
 Q_DECLARE_METATYPE(lumi::users::ProfileField)
 Q_DECLARE_METATYPE(lumi::users::ProfileProblem)
+Q_DECLARE_METATYPE(lumi::users::StoreTrouble)
 
 namespace {
 
@@ -36,6 +37,23 @@ QStringList Files_Starting(const QString &folder, const QString &start)
     }
     names.sort();
     return names;
+}
+
+// Fills the store with a table of many pages and spoils one of them in the
+// middle of the file: the engine then finds the file malformed.
+void Make_Malformed(const QString &path)
+{
+    {
+        store::Connection connection(store::MainStoreConnection(path));
+        connection.execute(QStringLiteral(
+            "CREATE TABLE tblPadding (x TEXT); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n"
+            " WHERE i < 400) INSERT INTO tblPadding SELECT printf('%0400d', i) FROM n"));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.size() > 40 * 1024);
+    file.seek(file.size() - 3 * 4096 + 100);
+    file.write(QByteArray(200, '\x5a'));
 }
 
 LoginEntry Entry(const QString &first, const QString &last)
@@ -168,22 +186,6 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(bool, matches);
         QCOMPARE(Password_Matches(stored, typed), matches);
-    }
-
-    void productHashesUseTheInteractiveLimits()
-    {
-        test::ProgramFolder folder;  // no quick-hashing setting here
-        Registry_Save_String(Settings_Key(), QStringLiteral("PasswordHashLimits"), QString());
-        QCOMPARE(Password_Hash_Limits(), HashLimits::Interactive);
-        const QString hash = Hash_Password(QStringLiteral("abc"));
-        QVERIFY2(hash.contains(QLatin1String("m=65536,t=2")), qPrintable(hash));
-        QVERIFY(!Password_Needs_Upgrade(hash));
-        Registry_Save_String(Settings_Key(), QStringLiteral("PasswordHashLimits"), QStringLiteral("min"));
-        QCOMPARE(Password_Hash_Limits(), HashLimits::Minimum);
-        const QString quick = Hash_Password(QStringLiteral("abc"));
-        QVERIFY(Password_Matches(quick, QStringLiteral("ABC")));
-        Registry_Save_String(Settings_Key(), QStringLiteral("PasswordHashLimits"), QString());
-        QVERIFY(Password_Needs_Upgrade(quick));
     }
 
     void loginChecksAndUpgradesOlderPasswords()
@@ -341,7 +343,6 @@ private slots:
         QTest::newRow("empty file") << QByteArray("empty");
         QTest::newRow("store of another key") << QByteArray("key");
         QTest::newRow("no profile table") << QByteArray("table");
-        QTest::newRow("profile table without nIcon") << QByteArray("column");
     }
     void damagedStoreIsSetAsideNotDeleted()
     {
@@ -357,14 +358,7 @@ private slots:
                 kind == "key" ? store::StoreDescription{path, QStringLiteral("someone else")}
                               : store::MainStoreConnection(path);
             store::Connection connection(description, store::OpenMode::Create);
-            if (kind == "column")
-                connection.execute(QStringLiteral(
-                    "CREATE TABLE tblUsers (pkStudentID INTEGER PRIMARY KEY, tFirstname TEXT, tLastname TEXT,"
-                    " tPassword TEXT)"));
-            else
-                connection.execute(QStringLiteral("CREATE TABLE tblOther (x TEXT); INSERT INTO tblOther VALUES ('a')"));
-            if (kind == "column")
-                connection.execute(QStringLiteral("INSERT INTO tblUsers VALUES (1, 'A', 'B', '')"));
+            connection.execute(QStringLiteral("CREATE TABLE tblOther (x TEXT); INSERT INTO tblOther VALUES ('a')"));
         }
         const QByteArray before = test::Read_File(path);
 
@@ -405,6 +399,85 @@ private slots:
         QCOMPARE(second, first + QStringLiteral("-2"));
         QCOMPARE(test::Read_File(first), QByteArray("first"));
         QCOMPARE(test::Read_File(second), QByteArray("second"));
+    }
+
+    void onlyDamageSetsTheStoreAside_data()
+    {
+        QTest::addColumn<QByteArray>("kind");
+        QTest::addColumn<StoreTrouble>("trouble");
+        // Faults of the program on a healthy store.
+        QTest::newRow("parameter out of range") << QByteArray("range") << StoreTrouble::Unreadable;
+        QTest::newRow("type mismatch") << QByteArray("mismatch") << StoreTrouble::Unreadable;
+        QTest::newRow("statement with a syntax error") << QByteArray("syntax") << StoreTrouble::Unreadable;
+        QTest::newRow("misuse") << QByteArray("misuse") << StoreTrouble::Unreadable;
+        // The file itself.
+        QTest::newRow("not a store") << QByteArray("garbage") << StoreTrouble::Damaged;
+        QTest::newRow("malformed") << QByteArray("malformed") << StoreTrouble::Damaged;
+        QTest::newRow("no such table") << QByteArray("table") << StoreTrouble::Damaged;
+        QTest::newRow("held by another program") << QByteArray("busy") << StoreTrouble::Busy;
+    }
+    void onlyDamageSetsTheStoreAside()
+    {
+        QFETCH(QByteArray, kind);
+        QFETCH(StoreTrouble, trouble);
+        UsersFixture fixture;
+        Get_Users();
+        const QString path = fixture.storePath();
+        std::optional<store::StoreError> error;
+        try {
+            if (kind == "garbage") {
+                QVERIFY(test::Write_File(path, QByteArray(4096, 'x')));
+            } else if (kind == "malformed") {
+                Make_Malformed(path);
+            }
+            store::Connection connection(store::MainStoreConnection(path));
+            if (kind == "range") {
+                store::Statement query = connection.prepare(QStringLiteral("Select * from tblUsers where pkStudentID = ?"));
+                query.bind(2, qint64(1));
+            } else if (kind == "mismatch") {
+                connection.execute(QStringLiteral("INSERT INTO tblUsers (pkStudentID, tFirstname) VALUES ('x', 'A')"));
+            } else if (kind == "syntax") {
+                connection.prepare(QStringLiteral("Select * fromm tblUsers"));
+            } else if (kind == "misuse") {
+                store::Statement query = connection.prepare(QStringLiteral("Select * from tblUsers"));
+                query.text(0);  // no current row
+            } else if (kind == "table") {
+                connection.prepare(QStringLiteral("Select * from tblNothing"));
+            } else if (kind == "busy") {
+                store::Connection other(store::MainStoreConnection(path));
+                other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                connection.execute(QStringLiteral("BEGIN IMMEDIATE"));
+            } else if (kind == "malformed") {
+                store::Statement query = connection.prepare(QStringLiteral("Select * from tblPadding"));
+                while (query.next()) {
+                }
+            }
+        } catch (const store::StoreError &thrown) {
+            error = thrown;
+        }
+        QVERIFY2(error, "the store gave no error");
+        QVERIFY2(Classify_Store_Error(*error) == trouble, qPrintable(error->message()));
+    }
+
+    void storeWithoutAProfileColumnIsLeftAlone()
+    {
+        // Not the product's store, but not proof of damage either: it stays
+        // where it is and the start ends with the message.
+        UsersFixture fixture;
+        const QString path = fixture.storePath();
+        {
+            store::Connection connection(store::MainStoreConnection(path), store::OpenMode::Create);
+            connection.execute(QStringLiteral(
+                "CREATE TABLE tblUsers (pkStudentID INTEGER PRIMARY KEY, tFirstname TEXT, tLastname TEXT,"
+                " tPassword TEXT); INSERT INTO tblUsers VALUES (1, 'A', 'B', '')"));
+        }
+        const QByteArray before = test::Read_File(path);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, Get_Users());
+        QCOMPARE(fixture.fake.endedWith, QList<int>{1});
+        QCOMPARE(test::Read_File(path), before);
+        QCOMPARE(Files_Starting(fixture.folder.path(), QStringLiteral("Users.dat")), QStringList{"Users.dat"});
+        QCOMPARE(fixture.fake.boxes.size(), 1);
+        QVERIFY(fixture.fake.boxes.first().text.contains(path));
     }
 
     void busyStoreIsLeftAlone()
