@@ -23,7 +23,7 @@ public:
     Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon) override
     {
         std::fprintf(stderr, "%s\n%s\n", qPrintable(title), qPrintable(text));
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
     }
     void Show_Notice(const Notice &) override { m_visible = true; }
     void Set_Notice_Text(const QString &) override {}

@@ -13,7 +13,9 @@
 namespace lumi {
 
 enum class Icon { None, Critical, Exclamation, Information, Question };
-enum class Buttons { Ok, YesNo };
+// YesNoDefaultNo: Yes and No with No as the default button, for questions
+// where Enter pressed by a slip must not lose anything.
+enum class Buttons { Ok, YesNo, YesNoDefaultNo };
 enum class Answer { Ok, Yes, No };
 
 // One use of the program's own message window.

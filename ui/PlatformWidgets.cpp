@@ -36,9 +36,9 @@ Answer WidgetMessages::Message_Box(const QString &text, const QString &title, Bu
     case Icon::Question: box.setIcon(QMessageBox::Question); break;
     case Icon::None: box.setIcon(QMessageBox::NoIcon); break;
     }
-    if (buttons == Buttons::YesNo) {
+    if (buttons != Buttons::Ok) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+        box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);

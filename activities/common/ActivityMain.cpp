@@ -10,57 +10,44 @@
 
 namespace lumi::activity
 {
-namespace
-{
 
-// The platform's message box for the activities; the notices of the centre's
-// own message window are not used by them.
-class BoxMessages final : public MessageSeam
+Answer BoxMessages::Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
-public:
-    Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon) override
-    {
-        QMessageBox box;
-        box.setWindowTitle(title);
-        box.setText(text);
-        switch (icon) {
-        case Icon::None:
-            box.setIcon(QMessageBox::NoIcon);
-            break;
-        case Icon::Critical:
-            box.setIcon(QMessageBox::Critical);
-            break;
-        case Icon::Exclamation:
-            box.setIcon(QMessageBox::Warning);
-            break;
-        case Icon::Information:
-            box.setIcon(QMessageBox::Information);
-            break;
-        case Icon::Question:
-            box.setIcon(QMessageBox::Question);
-            break;
-        }
-        if (buttons == Buttons::YesNo) {
-            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-            box.setDefaultButton(QMessageBox::Yes);
-            return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
-        }
-        box.setStandardButtons(QMessageBox::Ok);
-        box.exec();
-        return Answer::Ok;
+    QMessageBox box;
+    box.setWindowTitle(title);
+    box.setText(text);
+    switch (icon) {
+    case Icon::None:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Icon::Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Icon::Exclamation:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Icon::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Icon::Question:
+        box.setIcon(QMessageBox::Question);
+        break;
     }
-    void Show_Notice(const Notice &) override {}
-    void Set_Notice_Text(const QString &) override {}
-    void Set_Notice_Title(const QString &) override {}
-    bool Notice_Visible() const override { return false; }
-    void Close_Notice() override {}
-    void Show_Message(const Notice &message) override
-    {
-        Message_Box(message.text, message.title, Buttons::Ok, Icon::Information);
+    if (buttons != Buttons::Ok) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(buttons == Buttons::YesNoDefaultNo ? QMessageBox::No : QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
-};
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return Answer::Ok;
+}
 
-} // namespace
+void BoxMessages::Show_Message(const Notice &message)
+{
+    Message_Box(message.text, message.title, Buttons::Ok, Icon::Information);
+}
 
 int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &makeWindow)
 {

@@ -143,25 +143,16 @@ void ActivityWindow::setKeysHint(const QString &hint)
     m_hint->setText(hint);
 }
 
-void ActivityWindow::finishWithText(const QString &score, const QString &sentence)
-{
-    finish(Text_Score(m_handOff.userName, displayName(), m_handOff.subject, score, platform().clock->Now()), score,
-           sentence);
-}
-
-void ActivityWindow::finishWithNumber(double score, const QString &scoreText, const QString &sentence)
-{
-    finish(Number_Score(m_handOff.userName, displayName(), m_handOff.subject, score, platform().clock->Now()),
-           scoreText, sentence);
-}
-
-void ActivityWindow::finish(const ScoreRow &row, const QString &scoreText, const QString &sentence)
+void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence)
 {
     if (m_finished)
         return;
     m_finished = true;
+    m_finishedAt = platform().clock->Now();
+    const ScoreRow row =
+        Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
     m_sentence->setText(sentence);
-    m_resultLine->setText(text(Text::ResultLine).arg(scoreText));
+    m_resultLine->setText(text(Text::ResultLine).arg(textScore));
     m_saveStatus->setText(text(Text::SavingResult));
     m_saveStatus->setStyleSheet(QStringLiteral("color: #3949AB;"));
     m_hint->setText(text(Text::CloseHint));
@@ -194,6 +185,14 @@ void ActivityWindow::save(const ScoreRow &row)
 void ActivityWindow::keyPressEvent(QKeyEvent *event)
 {
     if (m_finished) {
+        // The key that finished the run may still be held down or pressed a
+        // second time: the result stays on screen for a held key's repeats
+        // and for the first half second.
+        const qint64 shown = m_finishedAt.msecsTo(platform().clock->Now());
+        if (event->isAutoRepeat() || (shown >= 0 && shown < ResultGuardMilliseconds)) {
+            event->accept();
+            return;
+        }
         switch (event->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -225,7 +224,9 @@ void ActivityWindow::showEvent(QShowEvent *event)
 void ActivityWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_finished && !m_stopConfirmed) {
-        if (Message_Box(text(Text::StopQuestion), displayName(), Buttons::YesNo, Icon::Question) != Answer::Yes) {
+        // No is the default: Esc followed by Enter must not throw the run away.
+        if (Message_Box(text(Text::StopQuestion), displayName(), Buttons::YesNoDefaultNo, Icon::Question)
+            != Answer::Yes) {
             event->ignore();
             return;
         }

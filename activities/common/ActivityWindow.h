@@ -8,6 +8,7 @@
 #include "Scores.h"
 #include "Texts.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 class QLabel;
@@ -39,9 +40,10 @@ protected:
     void setGamePage(QWidget *page);
     void setKeysHint(const QString &hint);
     // Ends the run: shows the result and appends it to the user store.
-    // scoreText is what the finished page shows as the result.
-    void finishWithText(const QString &score, const QString &sentence);
-    void finishWithNumber(double score, const QString &scoreText, const QString &sentence);
+    // numberScore is 0 to 100, higher is better; textScore says in the
+    // student's language what the result is ("8/10", "80%", "14 moves") and
+    // is what the finished page and the results viewer show.
+    void finishRun(int numberScore, const QString &textScore, const QString &sentence);
     // The game's keys; false for keys the game does not use.
     virtual bool gameKey(QKeyEvent *event) = 0;
     // Called when the window is first shown (the first sound plays then).
@@ -52,7 +54,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void finish(const ScoreRow &row, const QString &scoreText, const QString &sentence);
     void save(const ScoreRow &row);
 
     ActivityId m_id;
@@ -66,6 +67,7 @@ private:
     QLabel *m_saveStatus;
     QPushButton *m_close;
     bool m_finished = false;
+    QDateTime m_finishedAt;
     bool m_saved = false;
     bool m_stopConfirmed = false;
     bool m_begun = false;
@@ -73,6 +75,9 @@ private:
 
 // A push button that never takes the keyboard focus: the window handles
 // every key itself.
+// How long the result page ignores keys after a run finished.
+inline constexpr int ResultGuardMilliseconds = 500;
+
 QPushButton *Make_Button(const QString &text, QWidget *parent, bool primary = false);
 
 } // namespace lumi::activity

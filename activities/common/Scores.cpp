@@ -3,19 +3,23 @@
 #include "Connections.h"
 #include "Store.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lumi::activity
 {
 
-ScoreRow Text_Score(const QString &name, const QString &activity, const QString &subject, const QString &score,
-                    const QDateTime &when)
+ScoreRow Score_Row(const QString &name, const QString &activity, const QString &subject, int numberScore,
+                   const QString &textScore, const QDateTime &when)
 {
-    return ScoreRow{name, activity, subject.trimmed(), score, std::nullopt, when};
+    return ScoreRow{name, activity, subject.trimmed(), textScore, std::clamp(numberScore, 0, 100), when};
 }
 
-ScoreRow Number_Score(const QString &name, const QString &activity, const QString &subject, double score,
-                      const QDateTime &when)
+int Percent_Score(int part, int whole)
 {
-    return ScoreRow{name, activity, subject.trimmed(), std::nullopt, score, when};
+    if (whole <= 0)
+        return 0;
+    return std::clamp(int(std::lround(100.0 * part / whole)), 0, 100);
 }
 
 void Append_Score(const QString &storePath, const ScoreRow &row)
@@ -25,14 +29,7 @@ void Append_Score(const QString &storePath, const ScoreRow &row)
         QStringLiteral("INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?)"));
     insert.bind(1, row.name).bind(2, row.activity).bind(3, row.subject);
-    if (row.textScore)
-        insert.bind(4, *row.textScore);
-    else
-        insert.bindNull(4);
-    if (row.numberScore)
-        insert.bind(5, *row.numberScore);
-    else
-        insert.bindNull(5);
+    insert.bind(4, row.textScore).bind(5, row.numberScore);
     insert.bind(6, row.when.date().toString(QStringLiteral("yyyy-MM-dd")));
     insert.bind(7, row.when.time().toString(QStringLiteral("HH:mm:ss")));
     insert.run();

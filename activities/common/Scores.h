@@ -5,24 +5,31 @@
 #include <QDateTime>
 #include <QString>
 
-#include <optional>
 
 namespace lumi::activity
 {
 
+// Every activity records both scores, so that results compare across
+// activities in the results viewer:
+// - numberScore: a whole number from 0 to 100, higher is better (how much of
+//   the run went right);
+// - textScore: what the result is, in the student's language, as the viewer
+//   shows it ("8/10", "80%", "14 moves").
 struct ScoreRow {
-    QString name;                     // tName: the student's full name
-    QString activity;                 // tActivity: display name in the student's language
-    QString subject;                  // tSubject: without surrounding blanks
-    std::optional<QString> textScore; // exactly one of the two scores is set
-    std::optional<double> numberScore;
+    QString name;      // tName: the student's full name
+    QString activity;  // tActivity: display name in the student's language
+    QString subject;   // tSubject: without surrounding blanks
+    QString textScore;
+    int numberScore = 0;
     QDateTime when; // nDate "YYYY-MM-DD", nTime "HH:MM:SS"
 };
 
-ScoreRow Text_Score(const QString &name, const QString &activity, const QString &subject, const QString &score,
-                    const QDateTime &when);
-ScoreRow Number_Score(const QString &name, const QString &activity, const QString &subject, double score,
-                      const QDateTime &when);
+// The row of one result; numberScore is held to 0..100.
+ScoreRow Score_Row(const QString &name, const QString &activity, const QString &subject, int numberScore,
+                   const QString &textScore, const QDateTime &when);
+
+// numberScore of a run: part of whole as a whole percentage (0 when whole is 0).
+int Percent_Score(int part, int whole);
 
 // Appends the row in one statement with the main password; throws
 // store::StoreError. A missing store is never created.

@@ -73,6 +73,9 @@ const Entry Entries[] = {
      "Flechas: moverse · Espacio o Intro: dar la vuelta · Esc: terminar"},
     {Text::PairsResult, "You found every pair in %1 moves.", "Has encontrado todas las parejas en %1 movimientos."},
     {Text::ResultLine, "Result: %1", "Resultado: %1"},
+    {Text::PercentScore, "%1%", "%1 %"},
+    {Text::MovesScore, "%1 moves", "%1 movimientos"},
+    {Text::OneMoveScore, "1 move", "1 movimiento"},
 };
 
 } // namespace

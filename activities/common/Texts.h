@@ -72,6 +72,10 @@ enum class Text {
     PairsKeys,
     PairsResult, // %1 moves
     ResultLine,  // %1 result as recorded
+    // The text scores results record.
+    PercentScore, // %1 percent
+    MovesScore,   // %1 moves, more than one
+    OneMoveScore,
 };
 
 QString Tr(Text text, Language language);

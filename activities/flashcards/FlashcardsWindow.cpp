@@ -96,7 +96,8 @@ void FlashcardsWindow::markCard(bool known)
         return;
     if (m_game.isFinished()) {
         sounds().stop();
-        finishWithText(m_game.result(), text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()));
+        finishRun(Percent_Score(m_game.knownCount(), m_game.cardCount()), m_game.result(),
+                  text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()));
         return;
     }
     showCard();

@@ -121,9 +121,8 @@ void ListenChooseWindow::next()
     if (m_game.isFinished()) {
         sounds().stop();
         const int percent = m_game.percent();
-        finishWithNumber(
-            percent, QStringLiteral("%1%").arg(percent),
-            text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()));
+        finishRun(percent, text(Text::PercentScore).arg(percent),
+                  text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()));
         return;
     }
     showQuestion();

@@ -104,8 +104,14 @@ void PairsWindow::flip(int index)
     else if (result == PairsGame::Flip::Mismatch)
         m_hideTimer->start();
     refresh();
-    if (m_game.isFinished())
-        finishWithNumber(m_game.moves(), QString::number(m_game.moves()), text(Text::PairsResult).arg(m_game.moves()));
+    if (m_game.isFinished()) {
+        // Every pair in as many moves as there are pairs scores 100; each
+        // extra move lowers it.
+        const int moves = m_game.moves();
+        finishRun(Percent_Score(m_game.pairCount(), moves),
+                  moves == 1 ? text(Text::OneMoveScore) : text(Text::MovesScore).arg(moves),
+                  text(Text::PairsResult).arg(moves));
+    }
 }
 
 void PairsWindow::moveCursor(int dx, int dy)

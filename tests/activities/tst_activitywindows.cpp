@@ -1,7 +1,9 @@
 // The three games played to the end with the keyboard alone, in both
 // languages, recording their results in a real user store; a store that
-// cannot be written; stopping early; texts that never clip.
+// cannot be written; stopping early (No is the question's default); the
+// result page that waits for a deliberate key; texts that never clip.
 
+#include "ActivityMain.h"
 #include "Connections.h"
 #include "FakePlatform.h"
 #include "FlashcardsWindow.h"
@@ -11,9 +13,17 @@
 #include "StudyFiles.h"
 #include "Tiles.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 using namespace lumi;
 using namespace lumi::activity;
@@ -64,6 +74,25 @@ private:
                                select.value("numberScore")});
         }
         return rows;
+    }
+
+    // Runs act on the next modal message box as soon as it is shown.
+    static void answerNextBox(const std::function<void(QMessageBox *)> &act)
+    {
+        auto *timer = new QTimer;
+        timer->setInterval(10);
+        auto waited = std::make_shared<int>(0);
+        QObject::connect(timer, &QTimer::timeout, [timer, act, waited] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                timer->stop();
+                timer->deleteLater();
+                act(box);
+            } else if (++*waited > 500) {
+                timer->stop();
+                timer->deleteLater();
+            }
+        });
+        timer->start();
     }
 
     static void press(QWidget *window, Qt::Key key, int times = 1)
@@ -152,10 +181,11 @@ private slots:
         QCOMPARE(rows[0].activity, activity);
         QCOMPARE(rows[0].subject, QStringLiteral("Greetings"));
         QCOMPARE(rows[0].textScore, QStringLiteral("2/4"));
-        QVERIFY(rows[0].numberScore.isNull());
+        QCOMPARE(rows[0].numberScore.toInt(), 50);
         QCOMPARE(rows[0].date, QStringLiteral("2026-05-04"));
         QCOMPARE(rows[0].time, QStringLiteral("17:30:02"));
 
+        fake.now = fake.now.addMSecs(ResultGuardMilliseconds);
         press(&window, Qt::Key_Return); // closes the finished window
         QVERIFY(!window.isVisible());
     }
@@ -182,14 +212,28 @@ private slots:
         const QList<Result> rows = results();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].activity, QStringLiteral("Escucha y elige"));
-        QCOMPARE(rows[0].textScore, QString());
+        QCOMPARE(rows[0].textScore, QStringLiteral("67 %"));
         QCOMPARE(rows[0].numberScore.toDouble(), 67.0);
     }
 
+    void pairsWithKeysOnly_data()
+    {
+        // Fewer moves score higher: every pair at the first try is 100.
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("misses");
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<QString>("textScore");
+        QTest::addColumn<int>("numberScore");
+        QTest::newRow("no miss") << "English" << 0 << "Pairs" << "3 moves" << 100;
+        QTest::newRow("one miss") << "English" << 1 << "Pairs" << "4 moves" << 75;
+        QTest::newRow("two misses, Spanish") << "Spanish" << 2 << "Parejas" << "5 movimientos" << 60;
+    }
     void pairsWithKeysOnly()
     {
+        QFETCH(QString, language);
+        QFETCH(int, misses);
         FakePlatform fake;
-        PairsWindow window(makeHandOff(3), 21);
+        PairsWindow window(makeHandOff(3, language), 21);
         window.show();
         const PairsGame &game = window.game();
         QCOMPARE(game.cardCount(), 6);
@@ -202,15 +246,17 @@ private slots:
             }
             return -1;
         };
-        // One miss, then every pair.
+        // Some misses, then every pair.
         int miss = 1;
         while (game.card(miss).phrase == game.card(0).phrase)
             ++miss;
-        goTo(window, 0);
-        press(&window, Qt::Key_Space);
-        goTo(window, miss);
-        press(&window, Qt::Key_Return);
-        QVERIFY(game.hasMismatch());
+        for (int m = 0; m < misses; ++m) {
+            goTo(window, 0);
+            press(&window, Qt::Key_Space);
+            goTo(window, miss);
+            press(&window, Qt::Key_Return);
+            QVERIFY(game.hasMismatch());
+        }
         for (int i = 0; i < game.cardCount(); ++i) {
             if (game.card(i).matched)
                 continue;
@@ -224,9 +270,10 @@ private slots:
         QVERIFY(window.resultSaved());
         const QList<Result> rows = results();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].activity, QStringLiteral("Pairs"));
-        QCOMPARE(rows[0].numberScore.toDouble(), 4.0);
-        QVERIFY(rows[0].textScore.isEmpty());
+        QTEST(rows[0].activity, "activity");
+        QTEST(rows[0].textScore, "textScore");
+        QTEST(rows[0].numberScore.toInt(), "numberScore");
+        QVERIFY(window.resultText().contains(rows[0].textScore));
     }
 
     void unwritableStoreOffersRetryAndSaysSo()
@@ -263,6 +310,64 @@ private slots:
         press(&window, Qt::Key_Escape);
         QVERIFY(!window.isVisible());
         QVERIFY(results().isEmpty());
+    }
+
+    void stopQuestionDefaultsToNo()
+    {
+        FakePlatform fake;
+        BoxMessages boxes; // the activities' real question box
+        platform().messages = &boxes;
+        FlashcardsWindow window(makeHandOff(2), 3);
+        window.show();
+
+        // Esc and then Enter by a slip: the run goes on.
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        answerNextBox([&defaultButton](QMessageBox *box) {
+            defaultButton = box->standardButton(box->defaultButton());
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        press(&window, Qt::Key_Escape);
+        QCOMPARE(defaultButton, QMessageBox::No);
+        QVERIFY(window.isVisible());
+        // Esc twice: the same.
+        answerNextBox([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
+        press(&window, Qt::Key_Escape);
+        QVERIFY(window.isVisible());
+        // Only Yes stops it, and nothing is recorded.
+        answerNextBox([](QMessageBox *box) { QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton); });
+        press(&window, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+        QVERIFY(results().isEmpty());
+    }
+
+    void resultPageWaitsForADeliberateKey_data()
+    {
+        QTest::addColumn<int>("afterMilliseconds");
+        QTest::addColumn<bool>("autoRepeat");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("held key repeating") << 0 << true << false;
+        QTest::newRow("second press at once") << 0 << false << false;
+        QTest::newRow("second press after 0.4 s") << 400 << false << false;
+        QTest::newRow("held key still repeating after 1 s") << 1000 << true << false;
+        QTest::newRow("press after 0.5 s") << 500 << false << true;
+        QTest::newRow("press after 3 s") << 3000 << false << true;
+    }
+    void resultPageWaitsForADeliberateKey()
+    {
+        QFETCH(int, afterMilliseconds);
+        QFETCH(bool, autoRepeat);
+        QFETCH(bool, closes);
+        FakePlatform fake;
+        FlashcardsWindow window(makeHandOff(1), 1);
+        window.show();
+        press(&window, Qt::Key_Space);
+        press(&window, Qt::Key_K); // the last card: the result page shows
+        QVERIFY(window.isFinished());
+        fake.now = fake.now.addMSecs(afterMilliseconds);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
+        QApplication::sendEvent(&window, &key);
+        QCOMPARE(window.isVisible(), !closes);
+        QCOMPARE(results().size(), 1); // saved either way
     }
 
     void longTextsFitTheirTiles()

@@ -70,12 +70,12 @@ private slots:
     void rowsReadBackAsTheProgressViewerReadsThem()
     {
         const QString name = QStringLiteral("Seán O'Brien");
-        Append_Score(m_store, Text_Score(name, QStringLiteral("Flashcards"), QStringLiteral("  Greetings "),
-                                         QStringLiteral("8/10"), m_when));
-        Append_Score(m_store, Number_Score(name, QStringLiteral("Listen and Choose"), QStringLiteral("Greetings"), 75,
-                                           m_when.addSecs(60)));
-        Append_Score(m_store, Number_Score(QStringLiteral("Ann Smith"), QStringLiteral("Pairs"),
-                                           QStringLiteral("At the 'Café'"), 12, m_when));
+        Append_Score(m_store, Score_Row(name, QStringLiteral("Flashcards"), QStringLiteral("  Greetings "), 80,
+                                        QStringLiteral("8/10"), m_when));
+        Append_Score(m_store, Score_Row(name, QStringLiteral("Listen and Choose"), QStringLiteral("Greetings"), 75,
+                                        QStringLiteral("75%"), m_when.addSecs(60)));
+        Append_Score(m_store, Score_Row(QStringLiteral("Ann Smith"), QStringLiteral("Pairs"),
+                                        QStringLiteral("At the 'Café'"), 83, QStringLiteral("12 moves"), m_when));
 
         const QList<Row> flash = Query(QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?"),
                                        name, QStringLiteral("Flashcards"));
@@ -83,14 +83,14 @@ private slots:
         QCOMPARE(flash[0].name, name);
         QCOMPARE(flash[0].subject, QStringLiteral("Greetings"));
         QCOMPARE(flash[0].textScore, QStringLiteral("8/10"));
-        QVERIFY(flash[0].numberScore.isNull());
+        QCOMPARE(flash[0].numberScore.toInt(), 80);
         QCOMPARE(flash[0].date, QStringLiteral("2026-03-07"));
         QCOMPARE(flash[0].time, QStringLiteral("09:05:04"));
 
         const QList<Row> listen = Query(QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?"),
                                         QStringLiteral("Listen and Choose"), QStringLiteral("Greetings"));
         QCOMPARE(listen.size(), 1);
-        QCOMPARE(listen[0].textScore, QString()); // empty: the number is the result
+        QCOMPARE(listen[0].textScore, QStringLiteral("75%"));
         QCOMPARE(listen[0].numberScore.toDouble(), 75.0);
         QCOMPARE(listen[0].time, QStringLiteral("09:06:04"));
 
@@ -101,28 +101,49 @@ private slots:
         const QList<Row> cafe = Query(QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?"),
                                       QStringLiteral("At the 'Café'"), QStringLiteral("Ann Smith"));
         QCOMPARE(cafe.size(), 1);
-        QCOMPARE(cafe[0].numberScore.toDouble(), 12.0);
+        QCOMPARE(cafe[0].numberScore.toDouble(), 83.0);
+        QCOMPARE(cafe[0].textScore, QStringLiteral("12 moves"));
 
         QCOMPARE(View(QStringLiteral("qryActivities")), (QStringList{"Flashcards", "Listen and Choose", "Pairs"}));
         QCOMPARE(View(QStringLiteral("qrySubjects")), (QStringList{"At the 'Café'", "Greetings"}));
     }
 
+    void scoresStayWithinTheirRange_data()
+    {
+        QTest::addColumn<int>("part");
+        QTest::addColumn<int>("whole");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("all") << 10 << 10 << 100;
+        QTest::newRow("none") << 0 << 10 << 0;
+        QTest::newRow("two of three") << 2 << 3 << 67;
+        QTest::newRow("nothing to count") << 0 << 0 << 0;
+        QTest::newRow("more than whole") << 12 << 10 << 100;
+    }
+    void scoresStayWithinTheirRange()
+    {
+        QFETCH(int, part);
+        QFETCH(int, whole);
+        QTEST(Percent_Score(part, whole), "percent");
+        QCOMPARE(Score_Row("A B", "Pairs", "S", 140, "x", m_when).numberScore, 100);
+        QCOMPARE(Score_Row("A B", "Pairs", "S", -3, "x", m_when).numberScore, 0);
+    }
+
     void busyStoreIsWaitedForAndLosesNothing()
     {
-        Append_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "3/5", m_when));
+        Append_Score(m_store, Score_Row("Ann Smith", "Flashcards", "Greetings", 60, "3/5", m_when));
         {
             // Another program holds the store.
             store::Connection other(store::MainStoreConnection(m_store));
             other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
             const SaveOutcome outcome =
-                Save_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "4/5", m_when), 1);
+                Save_Score(m_store, Score_Row("Ann Smith", "Flashcards", "Greetings", 80, "4/5", m_when), 1);
             QVERIFY(!outcome.saved);
             QVERIFY(outcome.busy);
             QVERIFY(!outcome.error.isEmpty());
             other.execute(QStringLiteral("COMMIT"));
         }
         const SaveOutcome retry =
-            Save_Score(m_store, Text_Score("Ann Smith", "Flashcards", "Greetings", "4/5", m_when));
+            Save_Score(m_store, Score_Row("Ann Smith", "Flashcards", "Greetings", 80, "4/5", m_when));
         QVERIFY2(retry.saved, qPrintable(retry.error));
         const QList<Row> rows = Query(QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?"),
                                       QStringLiteral("Ann Smith"), QStringLiteral("Flashcards"));
@@ -152,7 +173,7 @@ private slots:
             store::Connection db(store::MainStoreConnection(path), store::OpenMode::Create);
             db.execute(QStringLiteral("CREATE TABLE tblUsers (tFirstname TEXT)"));
         }
-        const SaveOutcome outcome = Save_Score(path, Number_Score("Ann Smith", "Pairs", "Greetings", 9, m_when));
+        const SaveOutcome outcome = Save_Score(path, Score_Row("Ann Smith", "Pairs", "Greetings", 90, "9 moves", m_when));
         QVERIFY(!outcome.saved);
         QVERIFY(!outcome.busy);
         QVERIFY(!outcome.error.isEmpty());

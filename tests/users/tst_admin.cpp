@@ -406,18 +406,18 @@ private slots:
         Add_Profile(QStringLiteral("Ann"), QStringLiteral("O'Neil"), std::nullopt, 5);
         const QDateTime when(QDate(2026, 12, 2), QTime(9, 5, 7));
         const QString activity = QStringLiteral("Listen and Choose");
-        activity::Append_Score(fixture.storePath(),
-                               activity::Number_Score(Ann, activity, QStringLiteral(" Food's "), 8, when));
-        activity::Append_Score(fixture.storePath(), activity::Text_Score(Ann, activity, QStringLiteral("Food's"),
-                                                                         QStringLiteral("9/10"), when));
+        activity::Append_Score(fixture.storePath(), activity::Score_Row(Ann, activity, QStringLiteral(" Food's "), 80,
+                                                                        QStringLiteral("80%"), when));
+        activity::Append_Score(fixture.storePath(), activity::Score_Row(Ann, activity, QStringLiteral("Food's"), 90,
+                                                                        QStringLiteral("9/10"), when));
         frmAdmin window;
         Choose(window, 0);
         QCOMPARE(Child_Texts(Top(window, Ann)), QStringList{activity});
         window.TreeView1_NodeClick(Second(window, Ann, activity));
-        QCOMPARE(Rows(window), (QStringList{"Food's|8|2026-12-02|09:05:07", "Food's|9/10|2026-12-02|09:05:07"}));
+        QCOMPARE(Rows(window), (QStringList{"Food's|80%|2026-12-02|09:05:07", "Food's|9/10|2026-12-02|09:05:07"}));
         Choose(window, 2);
         window.TreeView1_NodeClick(Second(window, QStringLiteral("Food's"), Ann));
-        QCOMPARE(Rows(window).first(), activity + QStringLiteral("|8|2026-12-02|09:05:07"));
+        QCOMPARE(Rows(window).first(), activity + QStringLiteral("|80%|2026-12-02|09:05:07"));
     }
 
     void treeFailureIsReportedAndLeavesItEmpty_data()
