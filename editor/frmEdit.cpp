@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace lumi::ui {
 
 namespace {
@@ -26,10 +28,15 @@ QLabel *Edit_Label(QWidget *parent, const QString &name, const QString &text, in
 
 QLineEdit *Edit_Box(QWidget *parent, const QString &name, const QString &text, int l, int t, int w, int h)
 {
-    auto *box = new QLineEdit(text, parent);
+    auto *box = new QLineEdit(parent);
     box->setObjectName(name);
     Place(box, l, t, w, h);
-    box->setMaxLength(65);
+    // 65 characters limit what is typed. A longer stored text is shown whole
+    // (a smaller limit would cut it, and OK would then store the cut text);
+    // it only takes no further characters.
+    box->setMaxLength(std::max<int>(65, int(text.size())));
+    box->setText(text);
+    box->setCursorPosition(0);
     return box;
 }
 }  // namespace
