@@ -9,6 +9,7 @@
 
 #include "SubjectFile.h"
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -79,3 +80,5 @@ private:
 QString Proper_Title(const QString &fileName);
 
 }  // namespace lumi
+
+Q_DECLARE_METATYPE(lumi::NodeTag)

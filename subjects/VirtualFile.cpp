@@ -131,6 +131,26 @@ qint64 Add_Virtual_Phrase(const QString &path, qint64 nParent, const QString &fi
     return Insert_Copy(db, nParent, fileName, source);
 }
 
+std::optional<qint64> Add_Virtual_Phrase_If_Room(const QString &path, qint64 nParent, const QString &fileName,
+                                                 const Phrase &source, int limit)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadWrite);
+    std::optional<qint64> key;
+    store::In_Transaction(db, [&] {
+        qint64 held = 0;
+        {
+            Statement count = db.prepare(QStringLiteral("SELECT count(*) FROM tblPhrases where fkParent = ?"));
+            count.bind(1, nParent);
+            if (count.next())
+                held = count.integer(0);
+        }
+        if (held >= limit)
+            return;
+        key = Insert_Copy(db, nParent, fileName, source);
+    });
+    return key;
+}
+
 qint64 Add_Virtual_Subject_With_Phrases(const QString &path, const QString &name, const QString &fileName,
                                         const QList<Phrase> &sources, QList<qint64> *keys)
 {

@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace lumi {
 
 struct VirtualSubject {
@@ -53,6 +55,10 @@ bool Rename_Virtual_Subject(const QString &path, qint64 nParent, const QString &
 bool Delete_Virtual_Subject(const QString &path, qint64 nParent);
 // Adds a copy of an installed phrase to a subject and returns the copy's key.
 qint64 Add_Virtual_Phrase(const QString &path, qint64 nParent, const QString &fileName, const Phrase &source);
+// The same, unless the subject already holds limit phrases or more in the
+// file (nothing then); the count and the copy are one transaction.
+std::optional<qint64> Add_Virtual_Phrase_If_Room(const QString &path, qint64 nParent, const QString &fileName,
+                                                 const Phrase &source, int limit = MaxSubjectPhrases);
 // Adds a subject with copies of the given phrases of one installed subject
 // (all or nothing). Returns the new subject's key; *keys gets the copies' keys.
 qint64 Add_Virtual_Subject_With_Phrases(const QString &path, const QString &name, const QString &fileName,

@@ -60,23 +60,6 @@ void SubjectTreeWidget::mouseMoveEvent(QMouseEvent *event)
     QTreeWidget::mouseMoveEvent(event);
 }
 
-QIcon Tree_Image(int image, int selectedImage)
-{
-    // Thousands of nodes share a handful of pictures: make each icon once.
-    static QHash<int, QIcon> made;
-    const int key = image * 100 + selectedImage;
-    if (const auto found = made.constFind(key); found != made.cend())
-        return *found;
-    QIcon icon;
-    if (image > 0)
-        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(image, 2, 10, QLatin1Char('0')), QSize(16, 16), QIcon::Normal);
-    if (selectedImage > 0)
-        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(selectedImage, 2, 10, QLatin1Char('0')), QSize(16, 16),
-                     QIcon::Selected);
-    made.insert(key, icon);
-    return icon;
-}
-
 SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tree), m_tree(tree), m_window(window)
 {
     m_tree->setHeaderHidden(true);

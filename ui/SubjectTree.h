@@ -4,6 +4,7 @@
 
 #include "NodeTag.h"
 #include "StudyRun.h"
+#include "Widgets.h"
 
 #include <QObject>
 #include <QTreeWidget>
@@ -33,10 +34,6 @@ protected:
 private:
     QTreeWidgetItem *m_pressed = nullptr;
 };
-
-// Pictures of the tree: 1, 2 fixed folder closed/open; 3, 4 virtual folder;
-// 5, 6 subject; 7, 8 virtual subject; 9, 10 phrases; 11 failed subject.
-QIcon Tree_Image(int image, int selectedImage = 0);
 
 class SubjectTree : public QObject {
     Q_OBJECT
@@ -93,5 +90,3 @@ private:
 };
 
 }  // namespace lumi::ui
-
-Q_DECLARE_METATYPE(lumi::NodeTag)

@@ -4,6 +4,7 @@
 #include "Twips.h"
 
 #include <QEvent>
+#include <QHash>
 
 namespace lumi::ui {
 
@@ -22,6 +23,23 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
         "QPushButton:disabled { border-image: url(:/buttons/button_disabled.svg) 6 6 6 6 stretch; color: #7a7a7a; }"));
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+QIcon Tree_Image(int image, int selectedImage)
+{
+    // Thousands of nodes share a handful of pictures: make each icon once.
+    static QHash<int, QIcon> made;
+    const int key = image * 100 + selectedImage;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    QIcon icon;
+    if (image > 0)
+        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(image, 2, 10, QLatin1Char('0')), QSize(16, 16), QIcon::Normal);
+    if (selectedImage > 0)
+        icon.addFile(QStringLiteral(":/tree/img%1.svg").arg(selectedImage, 2, 10, QLatin1Char('0')), QSize(16, 16),
+                     QIcon::Selected);
+    made.insert(key, icon);
+    return icon;
 }
 
 namespace {

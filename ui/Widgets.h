@@ -1,6 +1,7 @@
 #pragma once
 // Small widget helpers shared by the windows of the centre.
 
+#include <QIcon>
 #include <QPushButton>
 #include <QString>
 
@@ -10,6 +11,11 @@ namespace lumi::ui {
 // disabled), placed in twips.
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height);
+
+// Pictures of the subject trees: 1, 2 fixed folder closed/open; 3, 4 virtual
+// folder; 5, 6 subject; 7, 8 virtual subject; 9, 10 phrases; 11 failed
+// subject. With a selected image the icon shows it while the node is selected.
+QIcon Tree_Image(int image, int selectedImage = 0);
 
 // Makes a button play the click sound when pressed and when released.
 void Click_On_Press_And_Release(QPushButton *button);

@@ -14,6 +14,7 @@
 #include "StudyRun.h"
 #include "SubjectTree.h"
 #include "frmAdmin.h"
+#include "frmCustomSubject.h"
 #include "frmEdit.h"
 #include "frmLogin.h"
 #include "frmSplash.h"
@@ -56,15 +57,14 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     btnOpenSubjectsFolder =
         Make_Picture_Button(this, QStringLiteral("btnOpenSubjectsFolder"), QString(), 4440, 0, 2415, 300);
     btnChangeUser = Make_Picture_Button(this, QStringLiteral("btnChangeUser"), QString(), 6840, 0, 2530, 300);
-    // Only the administrator may open the results; the editor and the
-    // change of user come with their windows.
+    // Only the administrator may open the results.
     btnAdmin->setEnabled(false);
-    btnCreateVirtualSubjects->setEnabled(false);
     Click_On_Press_And_Release(btnAdmin);
     Click_On_Press_And_Release(btnChangeUser);
     connect(btnOpenSubjectsFolder, &QPushButton::clicked, this, &frmMain::Open_Subjects_Folder);
     connect(btnChangeUser, &QPushButton::clicked, this, &frmMain::Change_User);
     connect(btnAdmin, &QPushButton::clicked, this, [this] { users::Show_Progress_Viewer(this); });
+    connect(btnCreateVirtualSubjects, &QPushButton::clicked, this, &frmMain::Create_Virtual_Subjects);
 
     ImgLogo = new QLabel(this);
     ImgLogo->setObjectName(QStringLiteral("ImgLogo"));
@@ -129,6 +129,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
 
 frmMain::~frmMain()
 {
+    delete customSubject;
     delete splash;
 }
 
@@ -343,6 +344,11 @@ void frmMain::Change_User()
 {
     hide();
     login = users::frmLogin::Open(this, nullptr);
+}
+
+void frmMain::Create_Virtual_Subjects()
+{
+    customSubject = Open_Custom_Subjects(this, [this] { Refresh_Subjects(); });
 }
 
 void frmMain::Open_Subjects_Folder()

@@ -26,6 +26,7 @@ namespace lumi::ui {
 class ActivityPanel;
 class MouseOverRules;
 class SideMenu;
+class frmCustomSubject;
 class SubjectTree;
 class SubjectTreeWidget;
 class TickerBox;
@@ -96,6 +97,9 @@ public:
     QStringList FileAct;  // the activity programs, sorted by name
     QStringList PassedOverActivities;  // executables without a configuration store
 
+    // Hides this window and opens the virtual subject editor.
+    void Create_Virtual_Subjects();
+    QPointer<frmCustomSubject> customSubject;
     // Rebuilds the subject tree when the editor changed virtual subjects.
     void Refresh_Subjects();
     // The rights of the logged-in profile: results and phrase editing.

@@ -14,6 +14,8 @@
 #include "Connections.h"
 #include "Store.h"
 #include "frmAdmin.h"
+#include "EditorTree.h"
+#include "frmCustomSubject.h"
 #include "frmEdit.h"
 #include "frmLogin.h"
 #include "frmNewUser.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -129,6 +132,61 @@ int main(int argc, char **argv)
     if (QTreeWidgetItem *phrase = tree.Selected()) {
         lumi::ui::frmEdit edit(lumi::ui::SubjectTree::Tag(phrase));
         ok &= Save(&edit, output, QStringLiteral("edit-phrase"));
+    }
+
+    // The virtual subject editor as it opens (a subject and a virtual
+    // subject shown with their phrases), then composing the folder "Trip".
+    {
+        using lumi::ui::frmCustomSubject;
+        frmCustomSubject editor(&main, {});
+        editor.Load();
+        const auto child = [](QTreeWidgetItem *node, const QString &text) -> QTreeWidgetItem * {
+            for (int i = 0; node && i < node->childCount(); ++i)
+                if (node->child(i)->text(0) == text)
+                    return node->child(i);
+            return nullptr;
+        };
+        const auto open = [](lumi::ui::EditorTree *tree, QTreeWidgetItem *node, auto click) {
+            if (!node)
+                return;
+            tree->setCurrentItem(node);
+            click(node);
+            node->setExpanded(true);
+        };
+        const auto clickLeft = [&](QTreeWidgetItem *node) { editor.TreeSubjects_NodeClick(node); };
+        const auto clickRight = [&](QTreeWidgetItem *node) { editor.TreeVirtual_NodeClick(node); };
+        QTreeWidgetItem *root = editor.TreeSubjects->topLevelItem(0);
+        QTreeWidgetItem *greetings = child(root, QStringLiteral("Greetings"));
+        open(editor.TreeSubjects, greetings, clickLeft);
+        if (QTreeWidgetItem *folder = editor.TreeVirtual->topLevelItem(0)) {
+            open(editor.TreeVirtual, folder, clickRight);
+            open(editor.TreeVirtual, folder->child(0), clickRight);
+        }
+        ok &= Save(&editor, output, QStringLiteral("editor"));
+
+        editor.New_Folder();
+        if (auto *label = editor.TreeVirtual->viewport()->findChild<QLineEdit *>())
+            label->setText(QStringLiteral("Trip"));
+        editor.TreeVirtual->Flush_Label_Edit();
+        QTreeWidgetItem *trip = editor.TreeVirtual->currentItem();
+        editor.TreeSubjects->setCurrentItem(child(root, QStringLiteral("At The Airport")));
+        editor.Copy_To_Selected();
+        if (QTreeWidgetItem *airport = trip ? trip->child(0) : nullptr) {
+            // Room for two greetings: two airport phrases go.
+            for (int i = 0; i < 2 && airport->childCount() > 0; ++i) {
+                editor.TreeVirtual->setCurrentItem(airport->child(airport->childCount() - 1));
+                editor.Delete();
+            }
+            for (int i = 0; greetings && i < 2 && i < greetings->childCount(); ++i) {
+                editor.TreeVirtual->setCurrentItem(airport);
+                editor.TreeSubjects->setCurrentItem(greetings->child(i));
+                editor.Copy_To_Selected();
+            }
+            airport->setExpanded(true);
+            editor.TreeVirtual->setCurrentItem(airport);
+            editor.TreeVirtual->scrollToItem(airport);
+        }
+        ok &= Save(&editor, output, QStringLiteral("editor-trip"));
     }
 
     // The login window with two profiles, and the profile window.

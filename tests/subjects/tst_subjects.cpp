@@ -24,7 +24,6 @@
 using namespace lumi;
 using namespace lumi::test;
 
-Q_DECLARE_METATYPE(lumi::NodeTag)
 Q_DECLARE_METATYPE(lumi::NodeKind)
 Q_DECLARE_METATYPE(lumi::Buttons)
 Q_DECLARE_METATYPE(lumi::Icon)

@@ -1,0 +1,244 @@
+#include "EditorTree.h"
+
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace lumi::ui {
+
+// Reports the end of a label edit; the tree keeps the new text as the label
+// unless the window puts the old one back.
+class LabelDelegate final : public QStyledItemDelegate {
+public:
+    explicit LabelDelegate(EditorTree *tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::setModelData(editor, model, index);
+        if (const auto *line = qobject_cast<QLineEdit *>(editor))
+            m_tree->Label_Committed(index, line->text());
+    }
+
+private:
+    EditorTree *m_tree;
+};
+
+EditorTree::EditorTree(QWidget *parent) : QTreeWidget(parent)
+{
+    setHeaderHidden(true);
+    setIconSize(QSize(16, 16));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    // Edits start only from the window's commands.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setExpandsOnDoubleClick(false);
+    // The window scrolls during a drag by its own timer.
+    setAutoScroll(false);
+    setItemDelegate(new LabelDelegate(this));
+}
+
+QTreeWidgetItem *EditorTree::HitTest(const QPoint &position) const
+{
+    return itemAt(position - viewport()->pos());
+}
+
+QTreeWidgetItem *EditorTree::DropHighlight() const
+{
+    return Node(m_dropHighlight);
+}
+
+void EditorTree::Set_DropHighlight(QTreeWidgetItem *node)
+{
+    m_dropHighlight = Handle(node);
+    viewport()->update();
+}
+
+QPersistentModelIndex EditorTree::Handle(QTreeWidgetItem *node) const
+{
+    return node ? QPersistentModelIndex(indexFromItem(node)) : QPersistentModelIndex();
+}
+
+QTreeWidgetItem *EditorTree::Node(const QPersistentModelIndex &handle) const
+{
+    return handle.isValid() ? itemFromIndex(handle) : nullptr;
+}
+
+void EditorTree::StartLabelEdit(QTreeWidgetItem *node)
+{
+    if (!node)
+        return;
+    scrollToItem(node);
+    editItem(node);
+}
+
+QPoint EditorTree::Tree_Point(const QPointF &viewportPoint) const
+{
+    return viewportPoint.toPoint() + viewport()->pos();
+}
+
+void EditorTree::mousePressEvent(QMouseEvent *event)
+{
+    m_pressed = nullptr;
+    emit mouseDown(event->button(), Tree_Point(event->position()), event->globalPosition().toPoint());
+    event->accept();
+    QTreeWidgetItem *item = itemAt(event->position().toPoint());
+    // Only the left button works the tree itself (selection, expand arrow,
+    // drag); a press beside every node keeps the selection.
+    if (event->button() != Qt::LeftButton || !item)
+        return;
+    m_pressed = item;
+    QTreeWidget::mousePressEvent(event);
+}
+
+void EditorTree::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        QTreeWidget::mouseReleaseEvent(event);
+    emit mouseUp(event->button());
+    if (event->button() != Qt::LeftButton)
+        return;
+    QTreeWidgetItem *item = itemAt(event->position().toPoint());
+    // A press on the expand arrow only opens or closes the node.
+    const bool onArrow = item && event->position().x() < visualItemRect(item).left();
+    if (item && item == m_pressed && !onArrow)
+        emit nodeClick(item);
+    m_pressed = nullptr;
+}
+
+void EditorTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit dblClick();
+}
+
+void EditorTree::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    // No label is copied to the clipboard and F2 starts no edit by itself:
+    // the window gives these keys their commands.
+    if (event->matches(QKeySequence::Copy) || event->key() == Qt::Key_F2) {
+        event->accept();
+        return;
+    }
+    QTreeWidgetItem *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    if (currentItem() && currentItem() != before)
+        emit nodeClick(currentItem());
+}
+
+void EditorTree::keyReleaseEvent(QKeyEvent *event)
+{
+    emit keyUp(event->key());
+    QTreeWidget::keyReleaseEvent(event);
+}
+
+void EditorTree::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    // The mouse shows its menu at the press.
+    if (event->reason() == QContextMenuEvent::Mouse)
+        return;
+    const QRect rect = currentItem() ? visualItemRect(currentItem()) : viewport()->rect();
+    emit menuKey(viewport()->mapToGlobal(rect.center()));
+}
+
+void EditorTree::focusInEvent(QFocusEvent *event)
+{
+    QTreeWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        emit focusByKeyboard();
+}
+
+bool EditorTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool started = QTreeWidget::edit(index, trigger, event);
+    if (started) {
+        m_editing = index;
+        emit beforeLabelEdit(itemFromIndex(index));
+    }
+    return started;
+}
+
+void EditorTree::Label_Committed(const QModelIndex &index, const QString &text)
+{
+    // The editor is still open here: report once it has closed (a posted
+    // call, which Flush_Label_Edit can deliver at once).
+    const QPersistentModelIndex edited(index);
+    QMetaObject::invokeMethod(
+        this,
+        [this, edited, text] {
+            if (edited.isValid())
+                emit afterLabelEdit(itemFromIndex(edited), text);
+        },
+        Qt::QueuedConnection);
+}
+
+void EditorTree::Flush_Label_Edit()
+{
+    if (QWidget *editor = m_editing.isValid() ? indexWidget(m_editing) : nullptr) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+bool EditorTree::From_Source(const QDropEvent *event) const
+{
+    return dropSource && event->source() == dropSource.data();
+}
+
+void EditorTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!From_Source(event)) {
+        event->ignore();
+        return;
+    }
+    // A copy: the dragged node stays where it is.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void EditorTree::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!From_Source(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit dragOver(Tree_Point(event->position()));
+}
+
+void EditorTree::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    event->accept();
+    emit dragLeft();
+}
+
+void EditorTree::dropEvent(QDropEvent *event)
+{
+    if (!From_Source(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit dropped(Tree_Point(event->position()));
+}
+
+void EditorTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index != m_dropHighlight) {
+        QTreeWidget::drawRow(painter, option, index);
+        return;
+    }
+    QStyleOptionViewItem highlighted(option);
+    highlighted.state |= QStyle::State_Selected;
+    QTreeWidget::drawRow(painter, highlighted, index);
+}
+
+}  // namespace lumi::ui
