@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 
 namespace lumi::ui {
@@ -228,6 +229,19 @@ void EditorTree::dropEvent(QDropEvent *event)
     event->setDropAction(Qt::CopyAction);
     event->accept();
     emit dropped(Tree_Point(event->position()));
+}
+
+QStringList EditorTree::mimeTypes() const
+{
+    return {QStringLiteral("text/plain")};
+}
+
+QMimeData *EditorTree::mimeData(const QList<QTreeWidgetItem *> &items) const
+{
+    auto *data = new QMimeData;
+    if (!items.isEmpty())
+        data->setText(items.first()->text(0));
+    return data;
 }
 
 void EditorTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

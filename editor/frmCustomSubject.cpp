@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
+#include <QWindow>
 
 namespace lumi::ui {
 
@@ -851,20 +852,29 @@ void frmCustomSubject::Unload()
         if (refreshSubjects)
             refreshSubjects();
     }
-    if (mainWindow)
+    if (mainWindow) {
+        // Back where it was: a window manager places a window shown again
+        // anew unless the window names its place.
+        if (QWindow *handle = mainWindow->windowHandle(); handle && m_mainPlace)
+            handle->setGeometry(*m_mainPlace);
         mainWindow->show();
+    }
     messages.Close_Notice();
 }
 
 frmCustomSubject *Open_Custom_Subjects(QWidget *mainWindow, std::function<void()> refreshSubjects)
 {
-    if (mainWindow)
+    std::optional<QRect> mainPlace;
+    if (mainWindow) {
+        mainPlace = mainWindow->geometry();
         mainWindow->hide();
+    }
     MessageSeam &messages = *platform().messages;
     messages.Show_Notice({Caption(12), Caption(13) + QStringLiteral("..."), 1800, 9.75});
     Wait_Seconds(1);
     auto *editor = new frmCustomSubject(mainWindow, std::move(refreshSubjects));
     editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->m_mainPlace = mainPlace;
     editor->Load();
     if (mainWindow)
         editor->move(mainWindow->frameGeometry().center() - editor->rect().center());

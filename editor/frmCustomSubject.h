@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -141,6 +142,8 @@ private:
     bool m_unloaded = false;
     QString m_labelBefore;            // the label when the last edit began
     QPersistentModelIndex m_edited;   // the node of the last ended edit
+    std::optional<QRect> m_mainPlace;  // the main window's place before it hid
+    friend frmCustomSubject *Open_Custom_Subjects(QWidget *, std::function<void()>);
 };
 
 // The centre's way in (the create-virtual-subjects command): hides the main
