@@ -1,5 +1,7 @@
 #include "EditorTree.h"
 
+#include "Widgets.h"
+
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDropEvent>
@@ -101,10 +103,7 @@ void EditorTree::mouseReleaseEvent(QMouseEvent *event)
     emit mouseUp(event->button());
     if (event->button() != Qt::LeftButton)
         return;
-    QTreeWidgetItem *item = itemAt(event->position().toPoint());
-    // A press on the expand arrow only opens or closes the node.
-    const bool onArrow = item && event->position().x() < visualItemRect(item).left();
-    if (item && item == m_pressed && !onArrow)
+    if (QTreeWidgetItem *item = Clicked_Node(this, event, m_pressed))
         emit nodeClick(item);
     m_pressed = nullptr;
 }
@@ -187,31 +186,27 @@ void EditorTree::Flush_Label_Edit()
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
 }
 
-bool EditorTree::From_Source(const QDropEvent *event) const
+bool EditorTree::Accept_Copy(QDropEvent *event) const
 {
-    return dropSource && event->source() == dropSource.data();
-}
-
-void EditorTree::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!From_Source(event)) {
+    if (!dropSource || event->source() != dropSource.data()) {
         event->ignore();
-        return;
+        return false;
     }
     // A copy: the dragged node stays where it is.
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    return true;
+}
+
+void EditorTree::dragEnterEvent(QDragEnterEvent *event)
+{
+    Accept_Copy(event);
 }
 
 void EditorTree::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!From_Source(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit dragOver(Tree_Point(event->position()));
+    if (Accept_Copy(event))
+        emit dragOver(Tree_Point(event->position()));
 }
 
 void EditorTree::dragLeaveEvent(QDragLeaveEvent *event)
@@ -222,13 +217,8 @@ void EditorTree::dragLeaveEvent(QDragLeaveEvent *event)
 
 void EditorTree::dropEvent(QDropEvent *event)
 {
-    if (!From_Source(event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit dropped(Tree_Point(event->position()));
+    if (Accept_Copy(event))
+        emit dropped(Tree_Point(event->position()));
 }
 
 QStringList EditorTree::mimeTypes() const

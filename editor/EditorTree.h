@@ -77,7 +77,8 @@ private:
     friend class LabelDelegate;
     void Label_Committed(const QModelIndex &index, const QString &text);
     QPoint Tree_Point(const QPointF &viewportPoint) const;
-    bool From_Source(const QDropEvent *event) const;
+    // Accepts a drag from dropSource as a copy; ignores any other.
+    bool Accept_Copy(QDropEvent *event) const;
 
     QTreeWidgetItem *m_pressed = nullptr;
     QPersistentModelIndex m_dropHighlight;

@@ -98,6 +98,13 @@ private:
     QPointer<QWidget> m_focus;
 };
 
+// The platform's message box with one caption, OK only, no icon and the
+// application's own title.
+void Standard_Message(int caption)
+{
+    Message_Box(Caption(caption), QString(), Buttons::Ok, Icon::None);
+}
+
 QString Error_Text(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
@@ -757,7 +764,7 @@ void frmCustomSubject::Copy_Subject()
     if (!folder)
         return;
     if (!Is_Bold(folder)) {
-        Message_Box(Caption(137), QString(), Buttons::Ok, Icon::None);
+        Standard_Message(137);
         return;
     }
     folder->setExpanded(true);
@@ -772,7 +779,7 @@ void frmCustomSubject::Copy_Subject()
         return;
     }
     if (!copied) {
-        Message_Box(Caption(7), QString(), Buttons::Ok, Icon::None);
+        Standard_Message(7);
         return;
     }
     QTreeWidgetItem *subject = Add_Node(TreeVirtual, folder, name, 7, 8);
@@ -792,7 +799,7 @@ void frmCustomSubject::Copy_Phrase()
     target->setExpanded(true);
     Select(TreeVirtual, target);
     if (Is_Bold(target)) {
-        Message_Box(Caption(126), QString(), Buttons::Ok, Icon::None);
+        Standard_Message(126);
         return;
     }
     QTreeWidgetItem *subject = Is_Subject(target) ? target : target->parent();
@@ -802,7 +809,7 @@ void frmCustomSubject::Copy_Phrase()
     // clicked is counted (and shown) as its file holds it.
     Load_Virtual_Phrases(folderFile, nParent, subject);
     if (subject->childCount() >= MaxSubjectPhrases) {
-        Message_Box(Caption(7), QString(), Buttons::Ok, Icon::None);
+        Standard_Message(7);
         return;
     }
     const NodeTag phrase = NodeTag::Phrase(Active_Tag_Item(0), Active_Tag_Item(1).toLongLong(), Active_Tag_Item(2),
@@ -815,7 +822,7 @@ void frmCustomSubject::Copy_Phrase()
         return;
     }
     if (!copy) {
-        Message_Box(Caption(7), QString(), Buttons::Ok, Icon::None);
+        Standard_Message(7);
         return;
     }
     Select(TreeVirtual, Add_Virtual_Phrase_Node(subject, *copy));

@@ -38,10 +38,7 @@ void SubjectTreeWidget::mouseReleaseEvent(QMouseEvent *event)
     QTreeWidget::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    QTreeWidgetItem *item = itemAt(event->position().toPoint());
-    // A press on the expand arrow only opens or closes the node.
-    const bool onArrow = item && event->position().x() < visualItemRect(item).left();
-    if (item && item == m_pressed && !onArrow)
+    if (QTreeWidgetItem *item = Clicked_Node(this, event, m_pressed))
         emit nodeClicked(item);
     m_pressed = nullptr;
 }

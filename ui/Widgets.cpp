@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QMouseEvent>
+#include <QTreeWidget>
 
 namespace lumi::ui {
 
@@ -40,6 +42,15 @@ QIcon Tree_Image(int image, int selectedImage)
                      QIcon::Selected);
     made.insert(key, icon);
     return icon;
+}
+
+QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *release, const QTreeWidgetItem *pressed)
+{
+    if (release->button() != Qt::LeftButton)
+        return nullptr;
+    QTreeWidgetItem *item = tree->itemAt(release->position().toPoint());
+    const bool onArrow = item && release->position().x() < tree->visualItemRect(item).left();
+    return item && item == pressed && !onArrow ? item : nullptr;
 }
 
 namespace {

@@ -5,6 +5,10 @@
 #include <QPushButton>
 #include <QString>
 
+class QMouseEvent;
+class QTreeWidget;
+class QTreeWidgetItem;
+
 namespace lumi::ui {
 
 // A command button with the centre's button pictures (normal, hover,
@@ -16,6 +20,10 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
 // folder; 5, 6 subject; 7, 8 virtual subject; 9, 10 phrases; 11 failed
 // subject. With a selected image the icon shows it while the node is selected.
 QIcon Tree_Image(int image, int selectedImage = 0);
+
+// The node a left-button release clicks: the one it was pressed on, unless
+// the press was on its expand arrow (which only opens or closes it).
+QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *release, const QTreeWidgetItem *pressed);
 
 // Makes a button play the click sound when pressed and when released.
 void Click_On_Press_And_Release(QPushButton *button);
