@@ -1005,7 +1005,11 @@ private slots:
         QCOMPARE(e.right->currentItem(), subject->child(3));
         QCOMPARE(Read_All_Virtual_Phrases(Folder_Path(QStringLiteral("Trip"))).size(), 4);
 
-        // The same rules as a drop: a subject onto a phrase is refused.
+        // The same rules as a drop: a subject onto a phrase is refused. The
+        // shortcut needs the menu gone and the focus back, which a loaded
+        // machine may deliver a little later.
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QTRY_VERIFY(e.left->hasFocus());
         QTest::keyClick(e.left, Qt::Key_Up);
         QTest::keyClick(e.left, Qt::Key_Up);
         QCOMPARE(e.left->currentItem(), greetings);
