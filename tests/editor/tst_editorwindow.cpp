@@ -1055,6 +1055,20 @@ private slots:
         editor->TreeVirtual_OLEDragDrop(At(editor->TreeVirtual, trip));
         QCOMPARE(trip->childCount(), 1);
 
+        // Two phrases of "Greetings" onto that subject fill it to ten.
+        QTreeWidgetItem *greetings = Child(editor->TreeSubjects->topLevelItem(0), QStringLiteral("Greetings"));
+        QTest::mouseClick(editor->TreeSubjects->viewport(), Qt::LeftButton, {}, Centre(editor->TreeSubjects, greetings));
+        greetings->setExpanded(true);
+        QVERIFY(greetings->childCount() >= 2);
+        for (int i = 0; i < 2; ++i) {
+            QTest::mousePress(editor->TreeSubjects->viewport(), Qt::LeftButton, {},
+                              Centre(editor->TreeSubjects, greetings->child(i)));
+            QTest::mouseRelease(editor->TreeSubjects->viewport(), Qt::LeftButton, {},
+                                Centre(editor->TreeSubjects, greetings->child(i)));
+            editor->TreeVirtual_OLEDragDrop(At(editor->TreeVirtual, trip->child(0)));
+        }
+        QVERIFY(fake.boxes.isEmpty());
+
         // Done: the notice, one rebuild, the main window back with "Trip".
         QTest::mouseClick(editor->btnDone, Qt::LeftButton);
         QVERIFY(main.isVisible());
