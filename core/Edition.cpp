@@ -34,9 +34,4 @@ QString Activity_Image_Column(const QString &programCode)
     return QStringLiteral("bEnglish");
 }
 
-QString Built_Program_Code()
-{
-    return QStringLiteral(LUMIVERA_PROGRAM_CODE);
-}
-
 }  // namespace lumi

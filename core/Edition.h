@@ -22,7 +22,8 @@ const std::array<Edition, 8> &Edition_Table();
 std::optional<Edition> Find_Edition(const QString &programCode);
 // "bSpanish" for the editions taught to Spanish speakers, else "bEnglish".
 QString Activity_Image_Column(const QString &programCode);
-// The code compiled into this build.
+// The edition this executable serves: defined by the edition object it links
+// (lumi_edition or lumi_edition_<code>, core/BuiltEdition.cpp).
 QString Built_Program_Code();
 
 }  // namespace lumi

@@ -5,8 +5,12 @@ LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network
 # What building it needs (the sample subjects are spoken by espeak-ng).
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools libsqlcipher-dev libsodium-dev espeak-ng"
-# What only the tests need (the store shell checks the documented key procedure).
-LUMIVERA_TEST_PACKAGES="sqlcipher util-linux"
+# What only the tests need (the store shell checks the documented key procedure;
+# the installed editions are validated and started on a display of their own).
+LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xdotool"
+
+# The editions that ship with sample subjects: the ones tested and packaged.
+LUMIVERA_SHIPPED_EDITIONS="kzrspa;kzreng"
 
 # Installs the named packages that are missing, asking apt only when needed.
 lumivera_install() {
@@ -33,4 +37,14 @@ lumivera_build() {
   local top="$1" builddir="$2"; shift 2
   cmake -S "$top" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
   cmake --build "$builddir" --parallel "${JOBS:-$(nproc)}"
+}
+
+# Makes the Debian package of a build folder and prints its path.
+lumivera_package() {
+  local builddir="$1"
+  if ! (cd "$builddir" && cpack -G DEB >"$builddir/cpack.log" 2>&1); then
+    cat "$builddir/cpack.log" >&2
+    return 1
+  fi
+  ls -t "$builddir"/lumivera_*.deb | head -n 1
 }

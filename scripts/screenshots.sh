@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Renders every window of the centre headless into build/screenshots/*.png.
+# Renders every window of the centre headless into build/screenshots/*.png,
+# or of another built edition: scripts/screenshots.sh kzreng.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-cmake --build "$top/build" --target lumivera-screenshots lumivera >/dev/null
+code="${1:-$(sed -n 's/^PROGRAM_CODE:STRING=//p' "$top/build/CMakeCache.txt")}"
+cmake --build "$top/build" --target lumivera-screenshots "lumivera-$code" >/dev/null
+output="$top/build/screenshots"
+[ -n "${1:-}" ] && output="$output/$code"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" QT_QPA_PLATFORM=offscreen \
-  QT_SCALE_FACTOR="${SCALE:-1}" "$top/build/ui/lumivera-screenshots" "$top/build/screenshots" "$top/build/stage"
+  QT_SCALE_FACTOR="${SCALE:-1}" "$top/build/ui/lumivera-screenshots" "$output" "$top/build/stage/$code" "$code"

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test headless.
-# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds the editions that ship with subjects and
+# runs every test headless; then installs the build into a scratch prefix,
+# checks it as a desktop program and makes the Debian package.
+# SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (and
+# skips the installation and package checks).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
 # shellcheck disable=SC2086
 lumivera_install $LUMIVERA_RUN_PACKAGES $LUMIVERA_BUILD_PACKAGES $LUMIVERA_TEST_PACKAGES
 
-extra=()
+extra=(-DLUMIVERA_EDITIONS="$LUMIVERA_SHIPPED_EDITIONS")
 builddir="$top/build"
 if [ "${SANITIZE:-0}" = "1" ]; then
   # A build folder of its own, so the usual build is not rebuilt each time.
@@ -26,3 +29,23 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTI
 export TMPDIR="$scratch/tmp"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 ctest --test-dir "$builddir" --output-on-failure -j "${JOBS:-$(nproc)}"
+
+if [ "${SANITIZE:-0}" != "1" ]; then
+  "$top/scripts/check-install.sh" "$builddir"
+  deb="$(lumivera_package "$builddir")"
+  # Library dependencies come from the binaries; every edition is inside.
+  depends="$(dpkg-deb -f "$deb" Depends)"
+  for library in libqt6widgets6 libsqlcipher0 libsodium23; do
+    case "$depends" in
+      *"$library"*) ;;
+      *) echo "$deb does not depend on $library: $depends" >&2; exit 1 ;;
+    esac
+  done
+  contents="$(dpkg-deb -c "$deb")"
+  for code in ${LUMIVERA_SHIPPED_EDITIONS//;/ }; do
+    for path in "./usr/bin/lumivera-$code" "./usr/lib/lumivera/$code/lumivera" "./usr/share/applications/org.example.lumivera.$code.desktop"; do
+      grep -qF " $path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
+    done
+  done
+  echo "Package: $deb"
+fi

@@ -11,6 +11,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Lumivera"));
     QApplication::setApplicationName(lumi::Built_Program_Code());
+    // Ties the windows to the edition's desktop entry (Wayland app id).
+    QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVERA_APP_ID_PREFIX ".") + lumi::Built_Program_Code());
     Q_INIT_RESOURCE(lumivera_artwork);
     Q_INIT_RESOURCE(lumivera_sounds);
     lumi::ui::WidgetPlatform platform;

@@ -1,9 +1,11 @@
 // Renders each window of the centre into PNG files, headless, for review and
-// for the README: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER.
+// for the README: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER [CODE]
+// (CODE: the edition of the staged folder, by default this build's).
 
 #include "Captions.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "NodeTag.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "frmMain.h"
@@ -67,8 +69,9 @@ bool Save(QWidget *window, const QString &folder, const QString &name)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER\n");
+    const QString code = argc > 3 ? QString::fromLocal8Bit(argv[3]) : lumi::Built_Program_Code();
+    if (argc < 3 || !lumi::Find_Edition(code)) {
+        std::fprintf(stderr, "usage: lumivera-screenshots OUTPUT_FOLDER STAGE_FOLDER [CODE]\n");
         return 2;
     }
     Q_INIT_RESOURCE(lumivera_artwork);
@@ -79,7 +82,7 @@ int main(int argc, char **argv)
     QTemporaryDir program;
     Copy_Tree(QString::fromLocal8Bit(argv[2]), program.path());
     lumi::Set_Program_Folder(program.path());
-    lumi::Select_Edition(lumi::Built_Program_Code());
+    lumi::Select_Edition(code);
     lumi::Load_Store_Passwords(lumi::G().ProgramCode);
     lumi::Load_Captions_Or_End();
     lumi::Set_Paths();
@@ -88,7 +91,13 @@ int main(int argc, char **argv)
     lumi::ui::frmSplash splash;
     splash.Load();
     splash.Set_Status_Text(lumi::Caption(12) + QStringLiteral(".  ") + lumi::Caption(13));
-    splash.Add_Status_Line(lumi::Caption(23) + QStringLiteral(" Greetings"));
+    // Sample texts from the staged subjects, so each edition shows its own.
+    QStringList subjects;
+    for (const QString &name : QDir(lumi::G().InstalledSubjectsDir).entryList(QDir::Files, QDir::Name))
+        subjects << lumi::Proper_Title(name).trimmed();
+    if (subjects.isEmpty())
+        subjects << QStringLiteral("Greetings");
+    splash.Add_Status_Line(lumi::Caption(23) + QLatin1Char(' ') + subjects.first());
     splash.Add_Status_Line(lumi::Caption(8));
     ok &= Save(&splash, output, QStringLiteral("splash"));
 
@@ -206,17 +215,22 @@ int main(int argc, char **argv)
     // The results viewer with a few results of the sample subjects.
     {
         lumi::store::Connection db(lumi::store::MainStoreConnection(lumi::G().DataDir + QStringLiteral("Users.dat")));
-        const struct { const char *activity, *subject, *text; double number; const char *date; } rows[] = {
-            {"Flashcards", "At The Restaurant", "7/10", 0, "2026-12-01"},
-            {"Flashcards", "Greetings", "10/10", 0, "2026-12-03"},
-            {"Listen and Choose", "At The Airport", "", 80, "2026-12-05"},
-            {"Pairs", "Food And Drink", "", 14, "2026-12-08"},
-            {"Flashcards", "At The Airport", "6/9", 0, "2026-12-10"},
+        // The activities record their names in the students' language.
+        const bool spanish = lumi::G().NativeLanguage == QLatin1String("Spanish");
+        const QString flashcards = spanish ? QStringLiteral("Tarjetas") : QStringLiteral("Flashcards");
+        const QString listen = spanish ? QStringLiteral("Escucha y elige") : QStringLiteral("Listen and Choose");
+        const QString pairs = spanish ? QStringLiteral("Parejas") : QStringLiteral("Pairs");
+        const struct { QString activity; int subject; const char *text; double number; const char *date; } rows[] = {
+            {flashcards, 0, "7/10", 0, "2026-12-01"},
+            {flashcards, 1, "10/10", 0, "2026-12-03"},
+            {listen, 2, "", 80, "2026-12-05"},
+            {pairs, 3, "", 14, "2026-12-08"},
+            {flashcards, 2, "6/9", 0, "2026-12-10"},
         };
         for (const auto &row : rows) {
             lumi::store::Statement insert = db.prepare(QStringLiteral(
                 "INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) VALUES (?, ?, ?, ?, ?, ?, ?)"));
-            insert.bind(1, QStringLiteral("Ana O'Brien")).bind(2, row.activity).bind(3, row.subject);
+            insert.bind(1, QStringLiteral("Ana O'Brien")).bind(2, row.activity).bind(3, subjects.value(row.subject % subjects.size()));
             if (*row.text)
                 insert.bind(4, row.text).bindNull(5);
             else

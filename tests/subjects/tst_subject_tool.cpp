@@ -2,7 +2,9 @@
 // subjects the build staged with it.
 
 #include "Authoring.h"
+#include "Captions.h"
 #include "Connections.h"
+#include "Globals.h"
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
@@ -97,6 +99,8 @@ private slots:
     void checkReadsReadOnlyFolders();
     void usageErrors_data();
     void usageErrors();
+    void helpGoesToStandardOutput();
+    void stagedSamplesPassTheCheck_data();
     void stagedSamplesPassTheCheck();
 };
 
@@ -352,25 +356,57 @@ void SubjectToolTest::usageErrors()
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
+void SubjectToolTest::helpGoesToStandardOutput()
+{
+    // Asked for, the usage is an answer, not an error.
+    const Run run = Tool({QStringLiteral("--help")});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(QLatin1String("Usage:")), qPrintable(run.out));
+    QVERIFY(run.out.contains(QLatin1String("lumivera-subject check")));
+    QCOMPARE(run.err, QString());
+}
+
+void SubjectToolTest::stagedSamplesPassTheCheck_data()
+{
+    QTest::addColumn<QString>("code");
+    // Every built edition that ships subjects, each in its own program folder.
+    for (const QString &code : QStringLiteral(LUMIVERA_EDITIONS_WITH_SUBJECTS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        QTest::newRow(qPrintable(code)) << code;
+}
+
 void SubjectToolTest::stagedSamplesPassTheCheck()
 {
-    const QStringList subjects = Staged(QStringLiteral(LUMIVERA_INSTALLED_SUBJECTS_DIR), QStringLiteral("*.spa"));
-    const QStringList virtuals = Staged(QStringLiteral(LUMIVERA_VIRTUAL_SUBJECTS_DIR), QStringLiteral("*.vspa"));
-    if (QStringLiteral(LUMIVERA_PROGRAM_CODE) != QLatin1String("kzrspa") && subjects.isEmpty())
-        QSKIP("this edition ships no sample subjects");
-    QVERIFY2(subjects.size() >= 10, qPrintable(QString::number(subjects.size())));
+    QFETCH(QString, code);
+    QString installedDir, virtualDir, languageCode;
+    {
+        // The folder names are captions of the edition's students' language.
+        ProgramFolder names(code);
+        const QString stage = QStringLiteral(LUMIVERA_STAGE_ROOT "/") + code + QLatin1Char('/');
+        installedDir = stage + Caption(10);
+        virtualDir = stage + Caption(11);
+        languageCode = G().LanguageCode;
+    }
+    const QStringList subjects = Staged(installedDir, QStringLiteral("*.") + languageCode);
+    const QStringList virtuals = Staged(virtualDir, QStringLiteral("*.v") + languageCode);
+    QVERIFY2(subjects.size() >= 8, qPrintable(QString::number(subjects.size())));
     QVERIFY(!virtuals.isEmpty());
 
-    const Run run = Tool(QStringList{QStringLiteral("check")} + subjects + virtuals);
+    const Run run = Tool(QStringList{QStringLiteral("check"), QStringLiteral("--code"), code} + subjects + virtuals);
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QCOMPARE(run.out.trimmed().split(QLatin1Char('\n')).size(), subjects.size() + virtuals.size());
 
     for (const QString &path : subjects) {
-        QCOMPARE(Check_Subject_File(path, QStringLiteral(LUMIVERA_PROGRAM_CODE)), QStringLiteral("VALID"));
+        QCOMPARE(Check_Subject_File(path, code), QStringLiteral("VALID"));
+        // Every other edition refuses it, naming this one.
+        for (const char *other : {"kzrspa", "kzrfre", "kzrger", "kzrita", "kzreng", "kzrfra", "kzrale", "kzrito"}) {
+            if (code != QLatin1String(other))
+                QCOMPARE(Check_Subject_File(path, QLatin1String(other)), QStringLiteral("WRONG_LANGUAGE*") + code);
+        }
         const QList<Phrase> phrases = Read_Phrases(path, WithSound::Yes);
         QVERIFY2(phrases.size() >= 8 && phrases.size() <= 10, qPrintable(path));
         for (const Phrase &phrase : phrases) {
             const QString what = path + QStringLiteral(" phrase ") + QString::number(phrase.number);
+            QVERIFY2(!phrase.phrase.isEmpty() && !phrase.translation.isEmpty(), qPrintable(what));
             QVERIFY2(phrase.translation != phrase.translation2, qPrintable(what));
             const std::optional<WaveInfo> info = Read_Wave_Info(phrase.sound);
             QVERIFY2(info && info->seconds() > 0.3 && Wave_Peak(phrase.sound, *info) > 0.05, qPrintable(what));
@@ -384,8 +420,7 @@ void SubjectToolTest::stagedSamplesPassTheCheck()
             const QList<VirtualPhrase> copies = Read_Virtual_Phrases(path, subject.nParent);
             QVERIFY(!copies.isEmpty() && copies.size() <= 10);
             for (const VirtualPhrase &copy : copies) {
-                const std::optional<Phrase> source =
-                    Read_Phrase(QStringLiteral(LUMIVERA_INSTALLED_SUBJECTS_DIR "/") + copy.fileName, copy.phraseNumber);
+                const std::optional<Phrase> source = Read_Phrase(installedDir + QLatin1Char('/') + copy.fileName, copy.phraseNumber);
                 QVERIFY2(source.has_value(), qPrintable(copy.fileName));
                 QCOMPARE(copy.phrase, source->phrase);
                 QCOMPARE(copy.translation, source->translation);

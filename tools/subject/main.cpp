@@ -11,6 +11,7 @@
 #include "Wave.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
@@ -33,7 +34,9 @@ const char *Usage =
     "  lumivera-subject sound FILE NUMBER -o OUT.wav\n"
     "\n"
     "CODE is the edition (default: this build's); a subject's phrases without a recorded\n"
-    "wave file are spoken by espeak-ng with the edition's voice.\n";
+    "wave file are spoken by espeak-ng with the edition's voice. Without --template, a\n"
+    "virtual folder starts from the custom.tpl beside this program or in the edition's\n"
+    "installed program folder.\n";
 
 struct Arguments {
     QString command;
@@ -44,6 +47,8 @@ struct Arguments {
 struct UsageError {
     QString message;
 };
+
+struct HelpRequested {};
 
 void Print(FILE *stream, const QString &text)
 {
@@ -68,7 +73,7 @@ Arguments Parse(const QStringList &args)
                 throw UsageError{arg + QStringLiteral(" needs a value")};
             parsed.*options.value(arg) = args[++i];
         } else if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
-            throw UsageError{};
+            throw HelpRequested{};
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             throw UsageError{QStringLiteral("unknown option ") + arg};
         } else if (parsed.command.isEmpty()) {
@@ -124,13 +129,24 @@ int Build(const Arguments &args)
     return 0;
 }
 
+// custom.tpl beside the program (the staged program folder), else in the
+// edition's installed program folder (<prefix>/bin/../lib/lumivera/<code>/).
+QString Default_Template(const QString &code)
+{
+    const QString beside = Virtual_Template_Path();
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" LUMIVERA_PROGRAMS_FROM_BIN "/")
+                           + code + QStringLiteral("/custom.tpl"));
+}
+
 int Virtual(const Arguments &args)
 {
     Need(args, 1, true);
     if (args.subjects.isEmpty())
         throw UsageError{QStringLiteral("virtual needs --subjects FOLDER (the installed subjects it copies from)")};
     QStringList inputs;
-    Build_Virtual(args.positional[0], args.output, args.templatePath.isEmpty() ? Virtual_Template_Path() : args.templatePath,
+    Build_Virtual(args.positional[0], args.output, args.templatePath.isEmpty() ? Default_Template(args.code) : args.templatePath,
                   args.subjects, &inputs);
     Write_Depfile(args, inputs);
     return 0;
@@ -228,6 +244,9 @@ int main(int argc, char **argv)
         if (args.command == QLatin1String("sound"))
             return Sound(args);
         throw UsageError{args.command.isEmpty() ? QString() : QStringLiteral("unknown command ") + args.command};
+    } catch (const HelpRequested &) {
+        std::fputs(Usage, stdout);
+        return 0;
     } catch (const UsageError &error) {
         if (!error.message.isEmpty())
             Print(stderr, QStringLiteral("lumivera-subject: ") + error.message);

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# Installs a build into a scratch prefix and checks it the way a desktop
+# program is used: the desktop entries and AppStream files validate, the
+# authoring tool answers --help, and every installed edition, started as an
+# unprivileged user from its read-only program folder, reaches its login
+# window, keeps its data in that user's data folder and writes nothing under
+# the prefix.
+#   scripts/check-install.sh BUILD_FOLDER
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+builddir="$(cd "$1" && pwd)"
+captions="$top/content/template/captions.tsv"
+
+# In /tmp, so the unprivileged user can reach it.
+scratch="$(mktemp -d /tmp/lumivera-install.XXXXXX)"
+chmod 755 "$scratch"
+xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
+  chmod -R u+w "$scratch" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() { echo "check-install: $*" >&2; exit 1; }
+
+prefix="$scratch/prefix"
+cmake --install "$builddir" --prefix "$prefix" >/dev/null
+echo "Installed into $prefix"
+
+shopt -s nullglob
+entries=("$prefix"/share/applications/*.desktop)
+metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
+[ "${#entries[@]}" -gt 0 ] || fail "no desktop entry was installed"
+[ "${#entries[@]}" -eq "${#metainfo[@]}" ] || fail "${#entries[@]} desktop entries but ${#metainfo[@]} metainfo files"
+desktop-file-validate "${entries[@]}"
+appstreamcli validate --no-net "${metainfo[@]}"
+"$prefix/bin/lumivera-subject" --help | grep -q '^Usage:' || fail "lumivera-subject --help printed no usage"
+[ -f "$prefix/share/man/man1/lumivera-subject.1.gz" ] || fail "no manual page of lumivera-subject"
+
+# Caption n in the column of a language, from the caption sources.
+caption() {
+  awk -F'\t' -v n="$1" -v language="$2" \
+    'NR == 1 { for (i = 1; i <= NF; i++) if ($i == language) column = i; next }
+     $1 == n { print $column }' "$captions"
+}
+
+# Read-only for everybody, also when these checks run as root's stand-in.
+chmod -R a-w "$prefix"
+snapshot() { (cd "$prefix" && find . -printf '%p %y %s %m %T@\n' | sort); }
+before="$(snapshot)"
+
+# A display of its own.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 1 60); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.5
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$scratch/display")"
+
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+
+for entry in "${entries[@]}"; do
+  code="$(sed -n 's/^Exec=lumivera-//p' "$entry")"
+  title="$(sed -n 's/^Name=//p' "$entry")"
+  [ -x "$prefix/bin/lumivera-$code" ] || fail "$entry starts lumivera-$code, which is not installed"
+  case "$code" in
+    kzrspa|kzrfre|kzrger|kzrita) language=English ;;
+    *) language=Spanish ;;
+  esac
+  login_title="$(caption 29 "$language") $title"
+  virtual_folder="$(caption 11 "$language")"
+
+  home="$scratch/home-$code"
+  mkdir -p "$home/data" "$home/config" "$home/runtime" "$home/tmp"
+  chmod 700 "$home/runtime"
+  [ "${#as_user[@]}" -gt 0 ] && chown -R 65534:65534 "$home"
+
+  "${as_user[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" LANG=C.UTF-8 \
+    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" \
+    "$prefix/bin/lumivera-$code" >"$scratch/$code.log" 2>&1 &
+  centre=$!
+  shown=""
+  for _ in $(seq 1 120); do
+    kill -0 "$centre" 2>/dev/null || { cat "$scratch/$code.log" >&2; fail "$code ended before its login window showed"; }
+    for id in $(xdotool search --onlyvisible --pid "$centre" 2>/dev/null); do
+      name="$(xdotool getwindowname "$id" 2>/dev/null || true)"
+      case "$name" in
+        "$login_title"*) shown="$name" ;;
+      esac
+    done
+    [ -n "$shown" ] && break
+    sleep 0.5
+  done
+  [ -n "$shown" ] || { cat "$scratch/$code.log" >&2; fail "$code showed no window titled \"$login_title\""; }
+  data="$home/data/$title"
+  [ -f "$data/Users.dat" ] || fail "$code did not create $data/Users.dat"
+  [ -d "$data/$virtual_folder" ] || fail "$code did not seed $data/$virtual_folder"
+  kill "$centre"
+  wait "$centre" 2>/dev/null || true
+  echo "$code: login window \"$shown\", data in $data"
+done
+
+[ "$before" = "$(snapshot)" ] || { diff <(echo "$before") <(snapshot) >&2 || true; fail "something was written under $prefix"; }
+echo "Nothing was written under the prefix"

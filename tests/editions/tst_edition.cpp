@@ -1,0 +1,237 @@
+// One edition as its own centre sees it. Built once per built edition, each
+// executable linking that edition's object, and run on a copy of that
+// edition's staged program folder: its folders, captions, titles, subject
+// tree, activity pictures and subject check must all follow the edition.
+
+#include "ActivityPanel.h"
+#include "Activities.h"
+#include "Captions.h"
+#include "Edition.h"
+#include "FakePlatform.h"
+#include "Folders.h"
+#include "Globals.h"
+#include "NodeTag.h"
+#include "StudyRun.h"
+#include "SubjectCheck.h"
+#include "SubjectFile.h"
+#include "SubjectTree.h"
+#include "TestFolders.h"
+#include "UserStore.h"
+#include "frmLogin.h"
+#include "frmMain.h"
+#include "../study/StudyFixtures.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace lumi;
+using namespace lumi::ui;
+
+namespace {
+
+// Caption n of the caption sources in a language column, read without the
+// centre's own caption code.
+QString Source_Caption(int n, const QString &language)
+{
+    QFile file(QStringLiteral(LUMIVERA_CAPTIONS_SOURCE));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("(no caption sources)");
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    const qsizetype column = lines.value(0).split(QLatin1Char('\t')).indexOf(language);
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.value(0) == QString::number(n))
+            return fields.value(column);
+    }
+    return QStringLiteral("(no caption %1)").arg(n);
+}
+
+QString Stage()
+{
+    return QStringLiteral(LUMIVERA_STAGE_ROOT "/") + Built_Program_Code() + QLatin1Char('/');
+}
+
+void Copy_Tree(const QString &from, const QString &to)
+{
+    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString target = to + QDir(from).relativeFilePath(it.filePath());
+        if (it.fileInfo().isDir())
+            QDir().mkpath(target);
+        else
+            QFile::copy(it.filePath(), target);
+    }
+}
+
+QStringList Titles(const QTreeWidgetItem *node)
+{
+    QStringList titles;
+    for (int i = 0; i < node->childCount(); ++i)
+        titles << node->child(i)->text(0);
+    return titles;
+}
+
+QImage Normalised(const QImage &image)
+{
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+}  // namespace
+
+class tst_Edition : public QObject {
+    Q_OBJECT
+
+    Edition edition;
+    QString native;  // the caption column of the students' language
+    QTemporaryDir program;
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(lumivera_artwork);
+        const std::optional<Edition> found = Find_Edition(Built_Program_Code());
+        QVERIFY(found);
+        edition = *found;
+        native = edition.NativeLanguage;
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), edition.ProgramCode).clear();
+        QVERIFY(program.isValid());
+        Copy_Tree(Stage(), program.path() + QLatin1Char('/'));
+        Set_Program_Folder(program.path());
+    }
+
+    void programFolderIsNamedInTheStudentsLanguage()
+    {
+        const QDir stage(Stage());
+        QVERIFY2(QFileInfo(stage.filePath(QStringLiteral("lumivera"))).isExecutable(), qPrintable(Stage()));
+        QVERIFY(stage.exists(QStringLiteral("Lumivera.tpl")));
+        QVERIFY(stage.exists(QStringLiteral("custom.tpl")));
+        QVERIFY(stage.exists(Source_Caption(95, native)));
+        QVERIFY(QFileInfo(stage.filePath(Source_Caption(10, native))).isDir());
+        QVERIFY(QFileInfo(stage.filePath(Source_Caption(11, native))).isDir());
+        const QStringList activities =
+            QDir(stage.filePath(QStringLiteral("Activities"))).entryList(QDir::Files | QDir::Executable, QDir::Name);
+        QCOMPARE(activities, (QStringList{"Flashcards", "ListenChoose", "Pairs"}));
+
+        // The edition's subjects carry its language code; no other edition's do.
+        const QDir installed(stage.filePath(Source_Caption(10, native)));
+        for (const QString &name : installed.entryList(QDir::Files))
+            QVERIFY2(name.endsWith(QLatin1Char('.') + edition.LanguageCode), qPrintable(name));
+        if (LUMIVERA_SHIPS_SUBJECTS) {
+            QVERIFY(installed.entryList(QDir::Files).size() >= 8);
+            QVERIFY(!QDir(stage.filePath(Source_Caption(11, native)))
+                         .entryList({QStringLiteral("*.v") + edition.LanguageCode}, QDir::Files)
+                         .isEmpty());
+        }
+    }
+
+    void centreStartsInTheStudentsLanguage()
+    {
+        test::FakePlatform fake;
+        {
+            // The first start creates the user store.
+            frmMain first;
+            QVERIFY(first.Load());
+            QVERIFY(QFile::exists(G().DataDir + QStringLiteral("Users.dat")));
+        }
+        users::Add_Profile(QStringLiteral("Ana"), QStringLiteral("Ruiz"), std::nullopt, 3);
+
+        frmMain main;
+        QVERIFY(main.Load());
+        QVERIFY(fake.boxes.isEmpty());
+        const Globals &g = G();
+        QCOMPARE(g.ProgramCode, edition.ProgramCode);
+        QCOMPARE(g.DataDir, program.path() + QLatin1Char('/'));
+        QCOMPARE(main.windowTitle(), edition.ProductTitle);
+        QCOMPARE(main.lblSelectSubject->text(), QStringLiteral("1. ") + Source_Caption(14, native));
+        QCOMPARE(main.btnChangeUser->text(), Source_Caption(99, native));
+        QCOMPARE(main.btnOpenSubjectsFolder->text(), Source_Caption(142, native));
+
+        // The login window, then a login through it.
+        QVERIFY(main.login && main.login->isVisible());
+        QCOMPARE(main.login->windowTitle(), Source_Caption(29, native) + QLatin1Char(' ') + edition.ProductTitle);
+        QCOMPARE(main.login->btnLogin[0]->text(), Source_Caption(28, native));
+        QCOMPARE(main.login->ListView1->count(), 1);
+        main.login->ListView1->setCurrentRow(0);
+        QTest::mouseClick(main.login->btnLogin[0], Qt::LeftButton);
+        QTRY_VERIFY(main.isVisible());
+        QCOMPARE(main.windowTitle(), edition.ProductTitle + QStringLiteral("  [Ana Ruiz]"));
+
+        // The tree lists the edition's own subjects under their titles.
+        SubjectTree &tree = *main.subjectTree;
+        QCOMPARE(tree.Node(1)->text(0), Source_Caption(2, native));
+        QStringList expected;
+        for (const QString &name :
+             QDir(g.InstalledSubjectsDir).entryList({QStringLiteral("*.") + edition.LanguageCode}, QDir::Files))
+            expected << Proper_Title(name).trimmed();
+        QStringList shown = Titles(tree.Node(1));
+        if (expected.isEmpty())
+            QCOMPARE(shown, QStringList{Caption(130)});
+        else
+            QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+
+        // Activity buttons show the pictures of the students' language.
+        ActivityPanel &panel = *main.activityPanel;
+        QCOMPARE(panel.btnAct.size(), 3);
+        const QString column = native == QLatin1String("Spanish") ? QStringLiteral("bSpanish") : QStringLiteral("bEnglish");
+        const QString other = column == QLatin1String("bSpanish") ? QStringLiteral("bEnglish") : QStringLiteral("bSpanish");
+        for (int i = 0; i < panel.btnAct.size(); ++i) {
+            const QString store = Activity_Config_Path(g.ActivitiesDir, panel.programs[i]);
+            const QImage shownPicture = Normalised(panel.btnAct[i]->pixmap().toImage());
+            QCOMPARE(shownPicture, Normalised(QImage::fromData(Load_Activity_Images(store, column).normal)));
+            QVERIFY(shownPicture != Normalised(QImage::fromData(Load_Activity_Images(store, other).normal)));
+        }
+    }
+
+    void subjectOfAnotherEditionIsRefused()
+    {
+        test::FakePlatform fake;
+        frmMain main;
+        QVERIFY(main.Load());
+        // A file with this edition's extension, written for another edition.
+        const QString otherCode = edition.ProgramCode == QLatin1String("kzrfre") ? QStringLiteral("kzrspa")
+                                                                                : QStringLiteral("kzrfre");
+        const QString foreign = QStringLiteral("Aaa_Foreign.") + edition.LanguageCode;
+        test::Make_Subject(foreign, {1, 2}, otherCode);
+        QCOMPARE(Check_Subject_File(G().InstalledSubjectsDir + foreign, edition.ProgramCode),
+                 QStringLiteral("WRONG_LANGUAGE*") + otherCode);
+        G().bSubjectsChanged = true;  // as the editor leaves it after a change
+        main.Refresh_Subjects();
+        SubjectTree &tree = *main.subjectTree;
+        QTreeWidgetItem *subject = tree.Node(1)->child(0);
+        QCOMPARE(SubjectTree::Tag(subject).fileName(), foreign);
+        main.TreeFolders->setCurrentItem(subject);
+        tree.Node_Click(subject);
+        main.Activity_Click(0);
+        QVERIFY(fake.starts.isEmpty());
+        QCOMPARE(SubjectTree::Image(subject), 11);
+        QVERIFY(!fake.boxes.isEmpty());
+        QVERIFY2(fake.boxes.last().text.contains(edition.ProductTitle), qPrintable(fake.boxes.last().text));
+
+        // The edition's own subjects are studied, and the hand-off names the edition.
+        if (tree.Node(1)->childCount() < 2)
+            QSKIP("this edition ships no subjects");
+        QTreeWidgetItem *own = tree.Node(1)->child(1);
+        main.TreeFolders->setCurrentItem(own);
+        tree.Node_Click(own);
+        main.Activity_Click(0);
+        QCOMPARE(fake.starts.size(), 1);
+        QVERIFY(QFile::remove(G().InstalledSubjectsDir + foreign));
+        QFile handOff(Study_File_Path());
+        QVERIFY(handOff.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(handOff.readAll()).split(QStringLiteral("\r\n"));
+        QCOMPARE(lines.value(1), edition.ProgramCode);
+        QCOMPARE(lines.value(2), edition.ProductTitle);
+        QCOMPARE(lines.value(3), edition.NativeLanguage);
+        QCOMPARE(lines.value(4), edition.TargetLanguage);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.Unload());
+    }
+};
+
+QTEST_MAIN(tst_Edition)
+#include "tst_edition.moc"
