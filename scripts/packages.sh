@@ -41,7 +41,8 @@ lumivera_build() {
 
 # Makes the Debian package of a build folder and prints its path.
 lumivera_package() {
-  local builddir="$1"
+  local builddir
+  builddir="$(cd "$1" && pwd)"
   if ! (cd "$builddir" && cpack -G DEB >"$builddir/cpack.log" 2>&1); then
     cat "$builddir/cpack.log" >&2
     return 1

@@ -21,7 +21,6 @@
 #include "frmMain.h"
 #include "../study/StudyFixtures.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -56,19 +55,6 @@ QString Stage()
     return QStringLiteral(LUMIVERA_STAGE_ROOT "/") + Built_Program_Code() + QLatin1Char('/');
 }
 
-void Copy_Tree(const QString &from, const QString &to)
-{
-    QDirIterator it(from, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString target = to + QDir(from).relativeFilePath(it.filePath());
-        if (it.fileInfo().isDir())
-            QDir().mkpath(target);
-        else
-            QFile::copy(it.filePath(), target);
-    }
-}
-
 QStringList Titles(const QTreeWidgetItem *node)
 {
     QStringList titles;
@@ -95,13 +81,15 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(lumivera_artwork);
+        // The executable serves the edition it was made for.
+        QCOMPARE(Built_Program_Code(), QStringLiteral(LUMIVERA_TEST_EDITION));
         const std::optional<Edition> found = Find_Edition(Built_Program_Code());
         QVERIFY(found);
         edition = *found;
         native = edition.NativeLanguage;
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), edition.ProgramCode).clear();
         QVERIFY(program.isValid());
-        Copy_Tree(Stage(), program.path() + QLatin1Char('/'));
+        Copy_Folder(Stage(), program.path());
         Set_Program_Folder(program.path());
     }
 
