@@ -37,6 +37,17 @@ desktop-file-validate "${entries[@]}"
 appstreamcli validate --no-net "${metainfo[@]}"
 "$prefix/bin/lumivera-subject" --help | grep -q '^Usage:' || fail "lumivera-subject --help printed no usage"
 [ -f "$prefix/share/man/man1/lumivera-subject.1.gz" ] || fail "no manual page of lumivera-subject"
+# The installed tool finds an edition's custom.tpl in its program folder.
+for folder in "$prefix"/lib/lumivera/*/; do
+  code="$(basename "$folder")"
+  subject="$(find "$folder" -mindepth 2 -maxdepth 2 -type f -name "*.${code:3}" | head -n 1)"
+  [ -n "$subject" ] || continue
+  printf '[Check]\n%s|1\n' "$(basename "$subject")" >"$scratch/virtual-$code.txt"
+  "$prefix/bin/lumivera-subject" virtual "$scratch/virtual-$code.txt" -o "$scratch/Check.v${code:3}" \
+    --code "$code" --subjects "$(dirname "$subject")" >/dev/null
+  "$prefix/bin/lumivera-subject" check --code "$code" "$scratch/Check.v${code:3}" >/dev/null
+  echo "$code: lumivera-subject made a virtual folder from the installed custom.tpl"
+done
 
 # Caption n in the column of a language, from the caption sources.
 caption() {
