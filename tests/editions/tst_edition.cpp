@@ -10,6 +10,7 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "Settings.h"
 #include "NodeTag.h"
 #include "StudyRun.h"
 #include "SubjectCheck.h"
@@ -19,6 +20,7 @@
 #include "UserStore.h"
 #include "frmLogin.h"
 #include "frmMain.h"
+#include "frmSplash.h"
 #include "../study/StudyFixtures.h"
 
 #include <QFile>
@@ -139,6 +141,12 @@ private slots:
         QCOMPARE(main.lblSelectSubject->text(), QStringLiteral("1. ") + Source_Caption(14, native));
         QCOMPARE(main.btnChangeUser->text(), Source_Caption(99, native));
         QCOMPARE(main.btnOpenSubjectsFolder->text(), Source_Caption(142, native));
+        // The edition's own logo and settings key.
+        const QImage logo = main.ImgLogo->pixmap().toImage();
+        QCOMPARE(logo, Logo_Pixmap(edition.LogoPicture, main.ImgLogo->size(), main.devicePixelRatioF()).toImage());
+        QVERIFY(logo != Logo_Pixmap(edition.LogoPicture % 8 + 1, main.ImgLogo->size(), main.devicePixelRatioF()).toImage());
+        QCOMPARE(Settings_Key(), QStringLiteral("Software\\Lumivera\\") + edition.ProgramCode);
+        QCOMPARE(Registry_Get_String(Settings_Key(), QStringLiteral("ProgramDir"), QString()), Program_Folder());
 
         // The login window, then a login through it.
         QVERIFY(main.login && main.login->isVisible());
