@@ -34,7 +34,8 @@ metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
 [ "${#entries[@]}" -gt 0 ] || fail "no desktop entry was installed"
 [ "${#entries[@]}" -eq "${#metainfo[@]}" ] || fail "${#entries[@]} desktop entries but ${#metainfo[@]} metainfo files"
 desktop-file-validate "${entries[@]}"
-appstreamcli validate --no-net "${metainfo[@]}"
+report="$(appstreamcli validate --no-net "${metainfo[@]}" 2>&1)" || { echo "$report" >&2; fail "AppStream validation failed"; }
+echo "Valid: ${#entries[@]} desktop entries and their AppStream files"
 "$prefix/bin/lumivera-subject" --help | grep -q '^Usage:' || fail "lumivera-subject --help printed no usage"
 [ -f "$prefix/share/man/man1/lumivera-subject.1.gz" ] || fail "no manual page of lumivera-subject"
 # The installed tool finds an edition's custom.tpl in its program folder.
