@@ -1,5 +1,6 @@
 // The centre: loads the main window, whose start-up sequence does the rest.
 
+#include "Edition.h"
 #include "Globals.h"
 #include "PlatformWidgets.h"
 #include "frmMain.h"
