@@ -162,6 +162,12 @@ public:
     }
 };
 
+// Without windows nobody can choose a file: as if cancelled.
+class NoDialogs final : public DialogSeam {
+public:
+    QString Save_File_Name(const QString &, const QString &, const QString &) override { return QString(); }
+};
+
 class ProcessExit final : public ExitSeam {
 public:
     void End_Program(int code) override { std::exit(code); }
@@ -179,11 +185,12 @@ Platform Headless_Platform()
     static SystemNetwork network;
     static ProcessExit exit;
     static QtTimers timers;
+    static NoDialogs dialogs;
     static class : public ScreenSeam {
     public:
         QSize Screen_Size() override { return QSize(1024, 768); }
     } screen;
-    return Platform{&messages, &sound, &web, &process, &clock, &screen, &network, &exit, &timers};
+    return Platform{&messages, &sound, &web, &process, &clock, &screen, &network, &exit, &timers, &dialogs};
 }
 
 Platform &platform()

@@ -112,6 +112,15 @@ public:
     virtual bool Is_Online() = 0;
 };
 
+class DialogSeam {
+public:
+    virtual ~DialogSeam() = default;
+    // The platform's standard save dialog, offering suggestedName (a bare
+    // file name) in the user's documents folder. The chosen path, or "" when
+    // the user cancelled.
+    virtual QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) = 0;
+};
+
 class ExitSeam {
 public:
     virtual ~ExitSeam() = default;
@@ -134,13 +143,14 @@ struct Platform {
     NetworkSeam *network = nullptr;
     ExitSeam *exit = nullptr;
     TimerSeam *timers = nullptr;
+    DialogSeam *dialogs = nullptr;
 };
 
 // The seams in use. Until something else is installed, headless defaults
 // serve (messages go to the error stream, sounds are silent).
 Platform &platform();
 // The defaults that need no windows (clock, process, network, web, exit,
-// timers).
+// timers; a save dialog that is always cancelled).
 Platform Headless_Platform();
 
 // Convenience wrappers.

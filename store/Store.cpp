@@ -182,6 +182,12 @@ Statement &Statement::bind(int index, const QVariant &value)
     }
 }
 
+Statement &Statement::bindUtf8(int index, QByteArrayView text)
+{
+    check(sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_TRANSIENT));
+    return *this;
+}
+
 bool Statement::next()
 {
     const int rc = sqlite3_step(m_stmt);
@@ -291,6 +297,27 @@ QVariant Statement::value(int column) const
     case SQLITE_NULL: return QVariant();
     default: return QVariant(text(column));
     }
+}
+
+Statement::Type Statement::type(int column) const
+{
+    checkColumn(column);
+    switch (sqlite3_column_type(m_stmt, column)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_BLOB: return Type::Blob;
+    case SQLITE_NULL: return Type::Null;
+    default: return Type::Text;
+    }
+}
+
+QByteArrayView Statement::utf8(int column) const
+{
+    checkColumn(column);
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
+    if (!data)
+        return QByteArrayView();
+    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, column));
 }
 
 QString Quote_Identifier(const QString &name)

@@ -85,6 +85,8 @@ public:
     Statement &bind(int index, const QByteArray &value);
     Statement &bindNull(int index);
     Statement &bind(int index, const QVariant &value);
+    // Binds UTF-8 text as it is (the engine copies it).
+    Statement &bindUtf8(int index, QByteArrayView text);
 
     // Steps to the next row; false when the rows are done.
     bool next();
@@ -106,6 +108,15 @@ public:
     QByteArray blob(const QString &name) const { return blob(requireColumn(name)); }
     QVariant value(int column) const;
     QVariant value(const QString &name) const { return value(requireColumn(name)); }
+
+    // Bulk reading without conversions: the kind of value the engine holds
+    // (ask before utf8(), which turns a number into text) ...
+    enum class Type { Integer, Real, Text, Blob, Null };
+    Type type(int column) const;
+    // ... and the value's bytes, not copied: valid until the statement moves
+    // on. Text as UTF-8, a blob as its bytes, a number in the engine's text
+    // form, no value as empty.
+    QByteArrayView utf8(int column) const;
 
     int requireColumn(const QString &name) const;
 

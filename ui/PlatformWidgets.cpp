@@ -6,13 +6,16 @@
 #include <QApplication>
 #include <QAudioDevice>
 #include <QAudioOutput>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileDialog>
 #include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSoundEffect>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace lumi::ui {
@@ -138,9 +141,19 @@ QSize DesktopScreen::Screen_Size()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+QString FileDialogs::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QDir::homePath();
+    return QFileDialog::getSaveFileName(Owner(), title, QDir(folder).filePath(suggestedName),
+                                        filter);
+}
+
 WidgetPlatform::WidgetPlatform() : m_previous(platform())
 {
     Platform &current = platform();
+    current.dialogs = &m_dialogs;
     current.messages = &m_messages;
     current.sound = &m_sound;
     current.screen = &m_screen;

@@ -45,6 +45,11 @@ public:
     QSize Screen_Size() override;
 };
 
+class FileDialogs final : public DialogSeam {
+public:
+    QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) override;
+};
+
 // Installs the real seams; keeps them alive while it lives.
 class WidgetPlatform {
 public:
@@ -55,6 +60,7 @@ private:
     WidgetMessages m_messages;
     MultimediaSound m_sound;
     DesktopScreen m_screen;
+    FileDialogs m_dialogs;
     Platform m_previous;
 };
 

@@ -33,6 +33,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -249,6 +250,38 @@ int main(int argc, char **argv)
         }
     }
     ok &= Save(&admin, output, QStringLiteral("results"));
+
+    // The progress chart of a student's Flashcards runs, rising.
+    {
+        lumi::store::Connection db(lumi::store::MainStoreConnection(lumi::G().DataDir + QStringLiteral("Users.dat")));
+        const struct { const char *subject; int score; const char *date, *time; } runs[] = {
+            {"Greetings", 40, "2026-12-11", "09:10:00"},      {"At The Airport", 50, "2026-12-12", "10:05:00"},
+            {"Greetings", 50, "2026-12-14", "16:40:00"},      {"At The Restaurant", 60, "2026-12-15", "11:20:00"},
+            {"At The Airport", 70, "2026-12-17", "09:55:00"}, {"Food And Drink", 60, "2026-12-18", "15:00:00"},
+            {"Greetings", 80, "2026-12-21", "10:30:00"},      {"At The Restaurant", 90, "2026-12-22", "12:15:00"},
+        };
+        for (const auto &run : runs) {
+            lumi::store::Statement insert = db.prepare(QStringLiteral(
+                "INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+            insert.bind(1, QStringLiteral("Ana O'Brien")).bind(2, "Flashcards").bind(3, run.subject);
+            insert.bind(4, QStringLiteral("%1/10").arg(run.score / 10)).bind(5, run.score);
+            insert.bind(6, run.date).bind(7, run.time).run();
+        }
+    }
+    lumi::users::frmAdmin chart;
+    chart.btnChart->setChecked(true);
+    chart.cboView->setCurrentIndex(0);
+    chart.cboView_Click(0);
+    if (QTreeWidgetItem *student = chart.TreeView1->topLevelItem(0)) {
+        student->setExpanded(true);
+        for (int i = 0; i < student->childCount(); ++i) {
+            if (student->child(i)->text(0) == QLatin1String("Flashcards")) {
+                chart.TreeView1->setCurrentItem(student->child(i));
+                chart.TreeView1_NodeClick(student->child(i));
+            }
+        }
+    }
+    ok &= Save(&chart, output, QStringLiteral("results-chart"));
 
     lumi::ui::frmMsgBox notice;
     notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});

@@ -145,6 +145,7 @@ ResultLine Result_Line(int view, const ResultRow &row)
     line.result = Result_Text(row);
     line.date = row.nDate;
     line.time = row.nTime;
+    line.numberScore = row.numberScore;
     return line;
 }
 

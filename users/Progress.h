@@ -60,6 +60,7 @@ struct ResultLine {
     QString result;  // textScore when not empty, otherwise numberScore
     QString date;
     QString time;
+    QString numberScore;  // also when the result shows textScore (for the chart)
 };
 QString Result_Text(const ResultRow &row);
 ResultLine Result_Line(int view, const ResultRow &row);

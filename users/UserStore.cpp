@@ -20,19 +20,6 @@ Connection Open_User_Store()
     return Connection(store::MainStoreConnection(User_Store_Path()), store::OpenMode::ReadWrite);
 }
 
-QString Result_Statement(ResultQuery query)
-{
-    switch (query) {
-    case ResultQuery::StudentActivity:
-        return QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?");
-    case ResultQuery::ActivitySubject:
-        return QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?");
-    case ResultQuery::SubjectStudent:
-        return QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?");
-    }
-    return QString();
-}
-
 QList<ResultRow> Collect_Results(ResultQuery query, const QString &first, const QString &second)
 {
     QList<ResultRow> rows;
@@ -51,6 +38,19 @@ QStringList Read_Names(const QString &sql)
 }
 
 }  // namespace
+
+QString Result_Statement(ResultQuery query)
+{
+    switch (query) {
+    case ResultQuery::StudentActivity:
+        return QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?");
+    case ResultQuery::ActivitySubject:
+        return QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?");
+    case ResultQuery::SubjectStudent:
+        return QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?");
+    }
+    return QString();
+}
 
 QString User_Store_Path()
 {

@@ -66,6 +66,8 @@ enum class ResultQuery {
     ActivitySubject,  // tActivity, tSubject
     SubjectStudent,   // tSubject, tName
 };
+// The statement of each: "Select * from tblscores where" the two names.
+QString Result_Statement(ResultQuery query);
 // Hands each row to the sink as it is read, in the order the store returns
 // them, so a failure part way leaves the rows already handed over with the
 // caller.

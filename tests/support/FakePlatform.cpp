@@ -55,7 +55,13 @@ private:
 
 FakePlatform::FakePlatform() : m_previous(platform()), m_timeline(std::make_shared<FakeTimeline>())
 {
-    platform() = Platform{this, this, this, this, this, this, this, this, this};
+    platform() = Platform{this, this, this, this, this, this, this, this, this, this};
+}
+
+QString FakePlatform::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
+{
+    saveDialogs.append({title, suggestedName, filter});
+    return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
 }
 
 FakePlatform::~FakePlatform()

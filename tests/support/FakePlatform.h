@@ -34,7 +34,8 @@ class FakePlatform final : public MessageSeam,
                            public ScreenSeam,
                            public NetworkSeam,
                            public ExitSeam,
-                           public TimerSeam {
+                           public TimerSeam,
+                           public DialogSeam {
 public:
     FakePlatform();   // installs itself
     ~FakePlatform() override;  // restores the previous seams
@@ -70,6 +71,9 @@ public:
     bool Is_Online() override { return online; }
     void End_Program(int code) override { endedWith.append(code); }
 
+    // Save dialogs answer from saveAnswers (cancelled when it is empty).
+    QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) override;
+
     // Timers run on a time line of their own: nothing ticks until a test
     // lets time pass.
     std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick) override;
@@ -93,10 +97,17 @@ public:
     QList<RecordedStart> starts;
     QList<int> waits;
     QList<int> endedWith;
+    struct SaveDialog {
+        QString title;
+        QString suggestedName;
+        QString filter;
+    };
+    QList<SaveDialog> saveDialogs;
     int randomizeCount = 0;
 
     // How the platform behaves.
     QQueue<Answer> answers;           // next answers of Yes/No boxes (default No)
+    QQueue<QString> saveAnswers;      // paths the save dialogs return, in turn
     QQueue<double> randomValues;      // next Rnd() values (then a fixed sequence)
     QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
     QSize screenSize{1024, 768};

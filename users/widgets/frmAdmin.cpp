@@ -4,16 +4,22 @@
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "ProgressChart.h"
+#include "ProgressFacts.h"
 #include "StudyRun.h"
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QTreeWidget>
 
 namespace lumi::users {
@@ -24,6 +30,30 @@ constexpr char TagProperty[] = "Tag";
 QString Error_Text(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
+}
+
+// The list alone, as the window is laid out, or the list above the chart
+// and its facts.
+constexpr int List_Rect[4] = {3900, 825, 7935, 7665};
+constexpr int Short_List_Rect[4] = {3900, 825, 7935, 3900};
+constexpr int Chart_Rect[4] = {3900, 4800, 7935, 2850};
+constexpr int Facts_Rect[4] = {3900, 7710, 7935, 780};
+
+void Place(QWidget *widget, const int (&rect)[4])
+{
+    ui::Place(widget, rect[0], rect[1], rect[2], rect[3]);
+}
+
+// A file name made of the names of a listing: characters that file systems
+// refuse become "_".
+QString File_Name_Of(const QString &text)
+{
+    QString name = text;
+    for (QChar &c : name) {
+        if (c < QLatin1Char(' ') || QStringLiteral("/\\:*?\"<>|").contains(c))
+            c = QLatin1Char('_');
+    }
+    return name.trimmed();
 }
 
 }  // namespace
@@ -100,6 +130,46 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     ListView1->header()->setStretchLastSection(false);
     ListView1->setFont(listFont);
 
+    // Beside the view chooser: the chart and the export.
+    btnChart = ui::Make_Picture_Button(this, QStringLiteral("btnChart"), Caption(250), 3990, 375, 1950, 360);
+    btnChart->setCheckable(true);
+    btnChart->setStyleSheet(btnChart->styleSheet()
+                            + QStringLiteral("QPushButton:checked { border-image: url(:/buttons/button_hover.svg)"
+                                             " 6 6 6 6 stretch; }"));
+    btnExport = ui::Make_Picture_Button(this, QStringLiteral("btnExport"), Caption(251), 6030, 375, 1950, 360);
+    mnuExport = new QMenu(btnExport);
+    mnuExport->setObjectName(QStringLiteral("mnuExport"));
+    mnuExportListing = mnuExport->addAction(Caption(252));
+    mnuExportListing->setObjectName(QStringLiteral("mnuExportListing"));
+    mnuExportAll = mnuExport->addAction(Caption(253));
+    mnuExportAll->setObjectName(QStringLiteral("mnuExportAll"));
+    mnuExportListing->setEnabled(false);
+    btnExport->setMenu(mnuExport);
+
+    picChart = new ProgressChart(this);
+    picChart->setObjectName(QStringLiteral("picChart"));
+    Place(picChart, Chart_Rect);
+    picChart->setFont(listFont);
+    picChart->setAccessibleName(Caption(259));
+    picChart->hide();
+
+    lblChartFacts = new QLabel(this);
+    lblChartFacts->setObjectName(QStringLiteral("lblChartFacts"));
+    Place(lblChartFacts, Facts_Rect);
+    lblChartFacts->setFont(listFont);
+    lblChartFacts->setWordWrap(true);
+    lblChartFacts->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lblChartFacts->setMargin(4);
+    lblChartFacts->setAutoFillBackground(true);
+    lblChartFacts->setPalette(panel);
+    lblChartFacts->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblChartFacts->setTextFormat(Qt::PlainText);
+    // Real text a keyboard reaches with Tab and a screen reader reads.
+    lblChartFacts->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+    lblChartFacts->setFocusPolicy(Qt::StrongFocus);
+    lblChartFacts->setAccessibleName(Caption(259));
+    lblChartFacts->hide();
+
     // The load step.
     const int widths[4] = {2000, 1000, 1000, 1300};
     for (int column = 0; column < 4; ++column)
@@ -119,6 +189,13 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     connect(cboView, &QComboBox::activated, this, &frmAdmin::cboView_Click);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
     connect(btnClearDatabase, &QPushButton::clicked, this, &frmAdmin::btnClearDatabase_Click);
+    connect(btnChart, &QPushButton::toggled, this, &frmAdmin::btnChart_Click);
+    connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
+    connect(mnuExportAll, &QAction::triggered, this, &frmAdmin::mnuExportAll_Click);
+    setTabOrder(cboView, btnChart);
+    setTabOrder(btnChart, btnExport);
+    setTabOrder(btnExport, btnClearDatabase);
+    setTabOrder(ListView1, lblChartFacts);
 }
 
 frmAdmin::~frmAdmin() = default;
@@ -135,6 +212,9 @@ void frmAdmin::cboView_Click(int index)
     TreeView1->setProperty(TagProperty, QString::number(index));
     TreeView1->clear();
     ListView1->clear();
+    m_listed.reset();
+    mnuExportListing->setEnabled(false);
+    Refresh_Chart();
     if (index < 0 || index >= Progress_View_Count)
         return;
     ListView1->headerItem()->setText(0, Caption(First_Column_Caption(index)));
@@ -192,9 +272,13 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
     // Emptied before reading, so a failing store never leaves the rows of
     // another node under this one.
     ListView1->clear();
+    m_listed = Listed{view, node->parent()->text(0), node->text(0)};
+    mnuExportListing->setEnabled(true);
     try {
         List_Results(view, node->parent()->text(0), node->text(0), [this](const ResultLine &line) {
-            ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time}));
+            auto *item = new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time});
+            item->setData(0, NumberScoreRole, line.numberScore);
+            ListView1->addTopLevelItem(item);
         });
     } catch (const std::exception &error) {
         Notice message;
@@ -202,6 +286,84 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
         message.text = Error_Text(error);
         platform().messages->Show_Message(message);
     }
+    Refresh_Chart();
+}
+
+void frmAdmin::btnChart_Click(bool shown)
+{
+    Place(ListView1, shown ? Short_List_Rect : List_Rect);
+    picChart->setVisible(shown);
+    lblChartFacts->setVisible(shown);
+    Refresh_Chart();
+}
+
+void frmAdmin::Refresh_Chart()
+{
+    if (!btnChart->isChecked())
+        return;
+    QList<ChartRow> rows;
+    rows.reserve(ListView1->topLevelItemCount());
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        rows.append(ChartRow{item->data(0, NumberScoreRole).toString(), item->text(2), item->text(3)});
+    }
+    const ChartSeries series = Chart_Series(rows);
+    picChart->setSeries(series);
+    const QString facts = Chart_Facts_Text(Chart_Facts(series));
+    lblChartFacts->setText(facts);
+    picChart->setAccessibleDescription(facts);
+}
+
+void frmAdmin::mnuExportListing_Click()
+{
+    if (!m_listed)
+        return;
+    ResultSelection selection;
+    switch (m_listed->view) {
+    case 0: selection.query = ResultQuery::StudentActivity; break;
+    case 1: selection.query = ResultQuery::ActivitySubject; break;
+    case 2: selection.query = ResultQuery::SubjectStudent; break;
+    default: return;
+    }
+    selection.first = m_listed->parent;
+    selection.second = m_listed->node;
+    Export_To_File(selection, File_Name_Of(m_listed->parent + QStringLiteral(" - ") + m_listed->node)
+                                  + QStringLiteral(".csv"));
+}
+
+void frmAdmin::mnuExportAll_Click()
+{
+    Export_To_File(ResultSelection{}, File_Name_Of(Caption(256)) + QStringLiteral(".csv"));
+}
+
+void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &suggestedName)
+{
+    QString path = platform().dialogs->Save_File_Name(Caption(254), suggestedName, Caption(255));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const QString shown = QDir::toNativeSeparators(path);
+    QString problem;
+    try {
+        // Written beside the file and put in its place only when complete.
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            throw FileError(file.errorString(), path);
+        const qint64 rows = Export_Results(User_Store_Path(), file, selection);
+        if (!file.commit())
+            throw FileError(file.errorString(), path);
+        Message_Box(Caption(257).arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok, Icon::Information);
+        return;
+    } catch (const FileError &error) {
+        problem = error.message();
+    } catch (const store::StoreError &error) {
+        problem = error.message();
+    } catch (const std::exception &error) {
+        problem = Error_Text(error);
+    }
+    Message_Box(Caption(258).arg(shown) + QStringLiteral("\n\n") + problem, G().ProductTitle, Buttons::Ok,
+                Icon::Exclamation);
 }
 
 void frmAdmin::btnClearDatabase_Click()

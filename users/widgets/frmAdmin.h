@@ -3,19 +3,25 @@
 // student, activity or subject, and the clearing of the student database.
 
 #include "Progress.h"
+#include "ResultsExchange.h"
 
 #include <QDialog>
 #include <QIcon>
 
 #include <array>
+#include <optional>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace lumi::users {
+
+class ProgressChart;
 
 class frmAdmin : public QDialog {
     Q_OBJECT
@@ -32,12 +38,25 @@ public:
     QTreeWidget *TreeView1 = nullptr;
     QTreeWidget *ListView1 = nullptr;
 
+    // The progress chart of the listing and its facts as text (hidden until
+    // btnChart is pressed), and the export of results to a CSV file.
+    QPushButton *btnChart = nullptr;
+    QPushButton *btnExport = nullptr;
+    QMenu *mnuExport = nullptr;
+    QAction *mnuExportListing = nullptr;
+    QAction *mnuExportAll = nullptr;
+    ProgressChart *picChart = nullptr;
+    QLabel *lblChartFacts = nullptr;
+
     // The view the tree was built for, kept as the tree's "Tag" property
     // (decimal text); -1 before the first choice.
     int Tree_Tag() const;
 
     // Item data of the tree's nodes.
-    enum Role { KindRole = Qt::UserRole + 1 };
+    enum Role {
+        KindRole = Qt::UserRole + 1,
+        NumberScoreRole,  // of a list row: numberScore's text, for the chart
+    };
 
 public slots:
     // Rebuilds the tree for the chosen entry and empties the list; also when
@@ -46,6 +65,12 @@ public slots:
     // A first-level node opens or closes; a second-level node lists its results.
     void TreeView1_NodeClick(QTreeWidgetItem *node);
     void btnClearDatabase_Click();
+    // Shows or hides the chart; the list makes room for it.
+    void btnChart_Click(bool shown);
+    // Export of the listed node's results, or of every result, to a CSV file
+    // named in the save dialog.
+    void mnuExportListing_Click();
+    void mnuExportAll_Click();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -53,6 +78,17 @@ protected:
 private:
     void Fill_Tree(const ProgressTree &tree);
     QTreeWidgetItem *Make_Item(const ProgressNode &node, const QFont &boldFont) const;
+    // Draws the listed rows again; nothing while the chart is hidden.
+    void Refresh_Chart();
+    void Export_To_File(const ResultSelection &selection, const QString &suggestedName);
+
+    // The second-level node whose results are listed.
+    struct Listed {
+        int view = -1;
+        QString parent;
+        QString node;
+    };
+    std::optional<Listed> m_listed;
 
     std::array<QIcon, Picture_Count + 1> m_pictures;  // picture N at index N
 };

@@ -1,0 +1,362 @@
+// The results viewer's progress chart and export, through the window itself:
+// real user store files, mouse and keys on the widgets, faked platform
+// seams (the save dialog among them).
+
+#include "ProgressChart.h"
+#include "ProgressFacts.h"
+#include "ResultsCsv.h"
+#include "ResultsTestSupport.h"
+#include "Twips.h"
+#include "UsersTestSupport.h"
+#include "frmAdmin.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace lumi;
+using namespace lumi::users;
+using lumi::test::UsersFixture;
+
+// Before main, so that QSettings never sees the tester's own folder.
+static const bool settingsIsolated = (lumi::test::Isolate_Settings(), true);
+
+namespace {
+
+const QString Ann = QStringLiteral("Ann O'Neil");
+const QString Flashcards = QStringLiteral("Flashcards");
+
+test::ScoreValues Run(const QString &name, const QString &activity, const QString &subject, const QVariant &text,
+                      const QVariant &number, const QString &date, const QString &time)
+{
+    return {name, activity, subject, text, number, date, time};
+}
+
+// Ann's Flashcards runs, recorded out of time order, with two rows other
+// activities might write (no number, a number off the scale), and one run of
+// another activity.
+class ChartFixture : public UsersFixture {
+public:
+    ChartFixture()
+    {
+        test::New_User_Store(storePath());
+        Add_Profile(QStringLiteral("Ann"), QStringLiteral("O'Neil"), std::nullopt, 5);
+        Add_Profile(QStringLiteral("Bo"), QStringLiteral("Day"), std::nullopt, 7);
+        test::Insert_Scores(storePath(), {
+            Run(Ann, Flashcards, "Food", "6/10", 60.0, "2026-12-03", "09:00:00"),
+            Run(Ann, Flashcards, "Animals", "4/10", 40.0, "2026-12-01", "10:00:00"),
+            Run(Ann, Flashcards, "Food", "Gold", QVariant(), "2026-12-02", "11:00:00"),
+            Run(Ann, Flashcards, "Food", "9/10", 90.0, "2026-12-05", "08:30:00"),
+            Run(Ann, Flashcards, "Colours", "7/10", 70.0, "2026-12-04", "16:45:00"),
+            Run(Ann, Flashcards, "Food", "14 moves", 140.0, "2026-12-02", "12:00:00"),
+            Run(Ann, QStringLiteral("Pairs"), "Food", "3 moves", 100.0, "2026-12-06", "10:00:00"),
+        });
+    }
+};
+
+QTreeWidgetItem *Node(const frmAdmin &window, const QString &parent, const QString &text)
+{
+    for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *top = window.TreeView1->topLevelItem(i);
+        for (int j = 0; top->text(0) == parent && j < top->childCount(); ++j) {
+            if (top->child(j)->text(0) == text)
+                return top->child(j);
+        }
+    }
+    return nullptr;
+}
+
+// Chooses a view and clicks a second-level node with the mouse.
+void Click_Node(frmAdmin &window, int view, const QString &parent, const QString &text)
+{
+    emit window.cboView->activated(view);
+    QTreeWidgetItem *node = Node(window, parent, text);
+    QVERIFY(node);
+    node->parent()->setExpanded(true);
+    window.TreeView1->scrollToItem(node);
+    const QRect rect = window.TreeView1->visualItemRect(node);
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void Show(frmAdmin &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// The scores of the list's rows that have a number score, in time order,
+// as the list shows their dates and times.
+QStringList Listed_Scores_In_Time_Order(const frmAdmin &window)
+{
+    QList<std::pair<QDateTime, QString>> scored;
+    for (int i = 0; i < window.ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = window.ListView1->topLevelItem(i);
+        const std::optional<double> score = Number_Score(item->data(0, frmAdmin::NumberScoreRole).toString());
+        if (score)
+            scored.append({*Result_Time(item->text(2), item->text(3)), Score_Text(*score)});
+    }
+    std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList scores;
+    for (const auto &entry : scored)
+        scores.append(entry.second);
+    return scores;
+}
+
+QStringList Drawn_Scores(const frmAdmin &window)
+{
+    QStringList scores;
+    for (const ChartPoint &point : window.picChart->series().points)
+        scores.append(Score_Text(point.score));
+    return scores;
+}
+
+// Picks an entry of the Export button's menu as a user does: a click on
+// the button opens it, the keys choose.
+void Pick_Export_Entry(frmAdmin &window, int entry)
+{
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        for (int i = 0; i <= entry; ++i)
+            QTest::keyClick(popup, Qt::Key_Down);
+        QTest::keyClick(popup, Qt::Key_Return);
+        picked = true;
+    });
+    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    QTRY_VERIFY(picked);
+}
+
+QList<QStringList> Csv_Rows(const QByteArray &bytes)
+{
+    QList<QStringList> rows;
+    Read_Results_Csv(bytes, [&rows](const ResultValues &row) {
+        QStringList values;
+        for (const ResultValue &value : row)
+            values.append(value.kind == ResultValue::Kind::Number ? QString::fromLatin1(Number_Text(value.number))
+                                                                  : QString::fromUtf8(value.text));
+        rows.append(values);
+    });
+    return rows;
+}
+
+}  // namespace
+
+class tst_AdminChart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void chartIsHiddenAndCostsNothingUntilAsked()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        QCOMPARE(window.btnChart->text(), Caption(250));
+        QCOMPARE(window.btnExport->text(), Caption(251));
+        QVERIFY(window.btnChart->isCheckable() && !window.btnChart->isChecked());
+        QVERIFY(!window.picChart->isVisible());
+        QVERIFY(!window.lblChartFacts->isVisible());
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        // Beside the view chooser, clear of the other controls.
+        for (const QWidget *button : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport)}) {
+            for (const QWidget *other : {static_cast<QWidget *>(window.cboView),
+                                         static_cast<QWidget *>(window.btnClearDatabase),
+                                         static_cast<QWidget *>(window.ListView1)})
+                QVERIFY(!button->geometry().intersects(other->geometry()));
+        }
+
+        Click_Node(window, 0, Ann, Flashcards);
+        QCOMPARE(window.ListView1->topLevelItemCount(), 6);
+        QVERIFY(window.picChart->series().points.isEmpty());
+        QVERIFY(window.lblChartFacts->text().isEmpty());
+    }
+
+    void chartDrawsTheListedScoresInTimeOrder()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        Click_Node(window, 0, Ann, Flashcards);
+        QTest::mouseClick(window.btnChart, Qt::LeftButton);
+        QVERIFY(window.btnChart->isChecked());
+        QVERIFY(window.picChart->isVisible());
+        QVERIFY(window.lblChartFacts->isVisible());
+        // The list makes room; nothing overlaps.
+        QVERIFY(window.ListView1->geometry().bottom() < window.picChart->geometry().top());
+        QVERIFY(window.picChart->geometry().bottom() < window.lblChartFacts->geometry().top());
+        QVERIFY(window.lblChartFacts->geometry().bottom() <= ui::Twips(825 + 7665));
+
+        QCOMPARE(Drawn_Scores(window), (QStringList{"40", "60", "70", "90"}));
+        QCOMPARE(Drawn_Scores(window), Listed_Scores_In_Time_Order(window));
+        for (const ChartPoint &point : window.picChart->series().points) {
+            const QTreeWidgetItem *item = window.ListView1->topLevelItem(point.row);
+            QCOMPARE(Number_Score(item->data(0, frmAdmin::NumberScoreRole).toString()), point.score);
+            QCOMPARE(point.when, *Result_Time(item->text(2), item->text(3)));
+        }
+        const ChartFacts facts = Chart_Facts(window.picChart->series());
+        QCOMPARE(facts.notDrawn, 2);
+        QCOMPARE(window.lblChartFacts->text(), Chart_Facts_Text(facts));
+        QVERIFY(window.lblChartFacts->text().contains(QStringLiteral("65")));  // the average
+        QCOMPARE(window.picChart->accessibleName(), Caption(259));
+        QCOMPARE(window.picChart->accessibleDescription(), window.lblChartFacts->text());
+
+        // Another node: the chart redraws with the listing.
+        Click_Node(window, 2, QStringLiteral("Food"), Ann);
+        QCOMPARE(Drawn_Scores(window), (QStringList{"60", "90", "100"}));
+        QCOMPARE(Drawn_Scores(window), Listed_Scores_In_Time_Order(window));
+
+        // A new view empties the list, and the chart with it.
+        emit window.cboView->activated(1);
+        QVERIFY(window.picChart->series().points.isEmpty());
+        QCOMPARE(window.lblChartFacts->text(), Caption(262));
+
+        QTest::mouseClick(window.btnChart, Qt::LeftButton);
+        QVERIFY(!window.picChart->isVisible());
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+    }
+
+    void chartPaintsItsPoints()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        QTest::mouseClick(window.btnChart, Qt::LeftButton);
+        Click_Node(window, 0, Ann, Flashcards);
+        const QImage image = window.picChart->grab().toImage();
+        const int count = int(window.picChart->series().points.size());
+        QCOMPARE(count, 4);
+        const QRectF area = window.picChart->plotArea();
+        for (int i = 0; i < count; ++i) {
+            const QPointF at = window.picChart->pointPosition(i);
+            QVERIFY(area.adjusted(-1, -1, 1, 1).contains(at));
+            QCOMPARE(image.pixelColor(at.toPoint()), ProgressChart::pointColour());
+            if (i > 0) {
+                const QPointF before = window.picChart->pointPosition(i - 1);
+                QVERIFY(at.x() > before.x());
+                // Rising scores rise on the chart.
+                QVERIFY(at.y() < before.y());
+            }
+        }
+        // Score 0 is the bottom and 100 the top of the area.
+        ChartSeries ends;
+        ends.points = {ChartPoint{QDateTime(), 0, 0}, ChartPoint{QDateTime(), 100, 1}};
+        window.picChart->setSeries(ends);
+        QCOMPARE(window.picChart->pointPosition(0), area.bottomLeft());
+        QCOMPARE(window.picChart->pointPosition(1), area.topRight());
+    }
+
+    void factsAreTextTheKeyboardReaches()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        QTest::mouseClick(window.btnChart, Qt::LeftButton);
+        Click_Node(window, 0, Ann, Flashcards);
+        window.ListView1->setFocus();
+        QTest::keyClick(window.ListView1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.lblChartFacts);
+        QCOMPARE(window.lblChartFacts->textFormat(), Qt::PlainText);
+        QVERIFY(window.lblChartFacts->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+
+        // Space on the chart button hides it again; Tab then passes the facts by.
+        window.btnChart->setFocus();
+        QTest::keyClick(window.btnChart, Qt::Key_Space);
+        QVERIFY(!window.btnChart->isChecked());
+        window.ListView1->setFocus();
+        QTest::keyClick(window.ListView1, Qt::Key_Tab);
+        QVERIFY(QApplication::focusWidget() != window.lblChartFacts);
+    }
+
+    void exportWritesTheListingOrEveryResult()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        QVERIFY(!window.mnuExportListing->isEnabled());
+        QCOMPARE(window.mnuExportListing->text(), Caption(252));
+        QCOMPARE(window.mnuExportAll->text(), Caption(253));
+
+        Click_Node(window, 0, Ann, Flashcards);
+        QVERIFY(window.mnuExportListing->isEnabled());
+        const QString listing = fixture.folder.file(QStringLiteral("listing"));  // ".csv" is added
+        fixture.fake.saveAnswers.enqueue(listing);
+        Pick_Export_Entry(window, 0);
+        QCOMPARE(fixture.fake.saveDialogs.size(), 1);
+        QCOMPARE(fixture.fake.saveDialogs[0].title, Caption(254));
+        QCOMPARE(fixture.fake.saveDialogs[0].filter, Caption(255));
+        QCOMPARE(fixture.fake.saveDialogs[0].suggestedName, QStringLiteral("Ann O'Neil - Flashcards.csv"));
+        const QByteArray bytes = test::Read_File(listing + QStringLiteral(".csv"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QList<QStringList> rows = Csv_Rows(bytes);
+        QCOMPARE(rows.size(), window.ListView1->topLevelItemCount());
+        for (int i = 0; i < rows.size(); ++i) {
+            const QTreeWidgetItem *item = window.ListView1->topLevelItem(i);
+            QCOMPARE(rows[i][Column_Name], Ann);
+            QCOMPARE(rows[i][Column_Subject], item->text(0));
+            QCOMPARE(rows[i][Column_Date], item->text(2));
+            QCOMPARE(rows[i][Column_Time], item->text(3));
+        }
+        QCOMPARE(fixture.fake.boxes.size(), 1);
+        QCOMPARE(fixture.fake.boxes[0].icon, Icon::Information);
+        QVERIFY(fixture.fake.boxes[0].text.contains(QStringLiteral("6")));
+
+        const QString all = fixture.folder.file(QStringLiteral("all.csv"));
+        fixture.fake.saveAnswers.enqueue(all);
+        Pick_Export_Entry(window, 1);
+        QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(256) + QStringLiteral(".csv"));
+        QCOMPARE(Csv_Rows(test::Read_File(all)).size(), 7);
+    }
+
+    void exportCancelledOrRefused()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        // Cancelled: nothing written, nothing said.
+        Pick_Export_Entry(window, 1);
+        QCOMPARE(fixture.fake.saveDialogs.size(), 1);
+        QVERIFY(fixture.fake.boxes.isEmpty());
+
+        // A folder that is not there: the message names the file.
+        const QString nowhere = fixture.folder.file(QStringLiteral("no such folder/results.csv"));
+        fixture.fake.saveAnswers.enqueue(nowhere);
+        window.mnuExportAll->trigger();
+        QCOMPARE(fixture.fake.boxes.size(), 1);
+        QCOMPARE(fixture.fake.boxes[0].icon, Icon::Exclamation);
+        QVERIFY(fixture.fake.boxes[0].text.startsWith(Caption(258).arg(QDir::toNativeSeparators(nowhere))));
+        QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    void drawingAThousandRunsIsTheSameChart()
+    {
+        // Many runs: the line alone, still in the plot area.
+        ChartFixture fixture;
+        ProgressChart chart;
+        chart.resize(ui::Twips(7935), ui::Twips(2850));
+        QList<ChartRow> rows;
+        for (int i = 0; i < 1000; ++i)
+            rows.append({QString::number(i % 101), QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate), QString()});
+        chart.setSeries(Chart_Series(rows));
+        QCOMPARE(chart.series().points.size(), 1000);
+        const QImage image = chart.grab().toImage();
+        const QRectF area = chart.plotArea();
+        for (int i = 0; i < 1000; i += 97)
+            QVERIFY(area.adjusted(-1, -1, 1, 1).contains(chart.pointPosition(i)));
+        // The line passes through the points it joins.
+        const QColor at = image.pixelColor(chart.pointPosition(500).toPoint());
+        QVERIFY2(at != QColor(Qt::white), qPrintable(at.name()));
+    }
+};
+
+QTEST_MAIN(tst_AdminChart)
+#include "tst_adminchart.moc"

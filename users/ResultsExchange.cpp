@@ -1,0 +1,461 @@
+#include "ResultsExchange.h"
+
+#include "Connections.h"
+#include "ProgressFacts.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <sodium.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+
+namespace lumi::users {
+namespace {
+
+using store::Connection;
+using store::Statement;
+
+// Bytes are handed to the output device in pieces of about this size.
+constexpr qsizetype Export_Chunk = 1 << 20;
+
+// From this many incoming rows on, when they outnumber the target's, the
+// target's indexes of tblscores are dropped for the merge and made again at
+// its end: one sort per index instead of a tree update per row.
+constexpr qint64 Bulk_Rows = 50000;
+
+QString Device_Name(const QIODevice &device)
+{
+    if (const auto *file = qobject_cast<const QFileDevice *>(&device))
+        return file->fileName();
+    return QString();
+}
+
+// The seven columns of a statement over tblscores.
+std::array<int, Result_Column_Count> Result_Columns_Of(const Statement &statement)
+{
+    std::array<int, Result_Column_Count> columns{};
+    for (int column = 0; column < Result_Column_Count; ++column)
+        columns[size_t(column)] = statement.requireColumn(Result_Column_Name(column));
+    return columns;
+}
+
+// Every row of a statement over tblscores, each value as the store holds
+// it: numbers of numberScore as numbers, anything else as its text.
+void Read_Rows(Statement &statement, const ResultSink &sink)
+{
+    const std::array<int, Result_Column_Count> columns = Result_Columns_Of(statement);
+    ResultValues values;
+    while (statement.next()) {
+        for (int column = 0; column < Result_Column_Count; ++column) {
+            const int index = columns[size_t(column)];
+            ResultValue &value = values[size_t(column)];
+            switch (statement.type(index)) {
+            case Statement::Type::Null: value = ResultValue{}; break;
+            case Statement::Type::Integer:
+            case Statement::Type::Real:
+                if (column == Column_Number_Score) {
+                    value = ResultValue{ResultValue::Kind::Number, QByteArrayView(), statement.real(index)};
+                    break;
+                }
+                [[fallthrough]];
+            default: value = ResultValue{ResultValue::Kind::Text, statement.utf8(index), 0}; break;
+            }
+        }
+        sink(values);
+    }
+}
+
+// A source that could not be read: why, in words for the user.
+struct SourceProblem {
+    QString text;
+};
+
+// The form in which a row is compared and stored: a numberScore written as
+// text that reads as a number is that number (the column would make it one
+// anyway), NaN is no value (the store keeps none) and -0 is 0.
+ResultValues Canonical(ResultValues row)
+{
+    ResultValue &score = row[Column_Number_Score];
+    if (score.kind == ResultValue::Kind::Text) {
+        if (const std::optional<double> number = Number_From_Text(score.text))
+            score = ResultValue{ResultValue::Kind::Number, QByteArrayView(), *number};
+    }
+    for (ResultValue &value : row) {
+        if (value.kind != ResultValue::Kind::Number)
+            continue;
+        if (std::isnan(value.number))
+            value = ResultValue{};
+        else if (value.number == 0)
+            value.number = 0;
+    }
+    return row;
+}
+
+using Digest = std::array<quint64, 2>;
+struct Digest_Hash {
+    size_t operator()(const Digest &digest) const { return size_t(digest[0]); }
+};
+
+// How often a row is in the target, and how often the source being merged
+// has brought it so far.
+struct Counts {
+    quint32 inTarget = 0;
+    quint32 fromSource = 0;
+    quint32 source = 0;  // the source fromSource counts for
+};
+
+class Merger {
+public:
+    explicit Merger(Connection &target)
+        : m_target(target),
+          m_insert(target.prepare(
+              QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                             " values (?, ?, ?, ?, ?, ?, ?)")))
+    {
+    }
+
+    // Before each source. Rows of a source merged into an empty target need
+    // no counting; the next source counts them.
+    void Begin_Source()
+    {
+        ++m_source;
+        added = 0;
+        present = 0;
+        if (m_counted)
+            return;
+        m_counting = !Target_Empty();
+        if (m_counting)
+            Count_Target();
+    }
+    void End_Source()
+    {
+        if (!m_counting)
+            m_seen.clear();  // counted by the next source, from the target
+        m_counted = m_counting;
+    }
+    // After a failed source was rolled back: the counts no longer hold.
+    void Forget()
+    {
+        m_seen.clear();
+        m_counted = false;
+    }
+
+    void Add(const ResultValues &incoming)
+    {
+        const ResultValues row = Canonical(incoming);
+        if (m_counting) {
+            Counts &counts = m_seen[Digest_Of(row)];
+            if (counts.source != m_source) {
+                counts.source = m_source;
+                counts.fromSource = 0;
+            }
+            // The n-th equal row of a source is new when the target holds
+            // fewer than n of them.
+            if (++counts.fromSource <= counts.inTarget) {
+                ++present;
+                return;
+            }
+            ++counts.inTarget;
+        }
+        Insert(row);
+        ++added;
+    }
+
+    qint64 added = 0;
+    qint64 present = 0;
+
+private:
+    bool Target_Empty()
+    {
+        Statement any = m_target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
+        return !any.next() || any.integer(0) == 0;
+    }
+
+    void Count_Target()
+    {
+        m_seen.clear();
+        Statement rows = m_target.prepare(QStringLiteral("Select * from tblscores"));
+        Read_Rows(rows, [this](const ResultValues &row) { ++m_seen[Digest_Of(Canonical(row))].inTarget; });
+    }
+
+    Digest Digest_Of(const ResultValues &row)
+    {
+        m_key.resize(0);
+        for (const ResultValue &value : row) {
+            m_key += char(value.kind);
+            if (value.kind == ResultValue::Kind::Text) {
+                const quint32 size = quint32(value.text.size());
+                m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
+                m_key += value.text;
+            } else if (value.kind == ResultValue::Kind::Number) {
+                m_key.append(reinterpret_cast<const char *>(&value.number), sizeof value.number);
+            }
+        }
+        Digest digest;
+        crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), sizeof digest,
+                           reinterpret_cast<const unsigned char *>(m_key.constData()), size_t(m_key.size()), nullptr, 0);
+        return digest;
+    }
+
+    void Insert(const ResultValues &row)
+    {
+        for (int column = 0; column < Result_Column_Count; ++column) {
+            const ResultValue &value = row[size_t(column)];
+            switch (value.kind) {
+            case ResultValue::Kind::None: m_insert.bindNull(column + 1); break;
+            case ResultValue::Kind::Text: m_insert.bindUtf8(column + 1, value.text); break;
+            case ResultValue::Kind::Number: m_insert.bind(column + 1, value.number); break;
+            }
+        }
+        m_insert.run();
+        m_insert.reset();
+    }
+
+    Connection &m_target;
+    Statement m_insert;
+    std::unordered_map<Digest, Counts, Digest_Hash> m_seen;
+    bool m_counted = false;   // m_seen holds the whole target
+    bool m_counting = false;  // the current source is counted
+    quint32 m_source = 0;
+    QByteArray m_key;
+};
+
+// The target's indexes of tblscores while a large merge runs without them.
+class DroppedIndexes {
+public:
+    explicit DroppedIndexes(Connection &target) : m_target(target) {}
+    bool dropped() const { return m_dropped; }
+
+    void Drop()
+    {
+        QStringList names;
+        {
+            Statement indexes = m_target.prepare(QStringLiteral(
+                "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+            while (indexes.next()) {
+                names.append(indexes.text(0));
+                m_definitions.append(indexes.text(1));
+            }
+        }
+        for (const QString &name : names)
+            m_target.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(name));
+        m_dropped = true;
+    }
+
+    void Make_Again()
+    {
+        for (const QString &definition : std::as_const(m_definitions))
+            m_target.execute(definition);
+    }
+
+private:
+    Connection &m_target;
+    QStringList m_definitions;
+    bool m_dropped = false;
+};
+
+qint64 Row_Estimate(Connection &connection)
+{
+    Statement count = connection.prepare(QStringLiteral("Select max(rowid) from tblscores"));
+    return count.next() ? count.integer(0) : 0;
+}
+
+// A source is a CSV export when its name says so, a user store otherwise.
+bool Is_Csv(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+}
+
+// Opens the savepoint of one source and starts counting it; begun tells
+// the caller that there is something to roll back.
+void Begin(Connection &target, Merger &merger, bool &begun)
+{
+    target.execute(QStringLiteral("Savepoint merge_source"));
+    begun = true;
+    merger.Begin_Source();
+}
+
+void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
+{
+    QFile file(path);
+    if (QFileInfo(path).isDir())
+        throw SourceProblem{QStringLiteral("%1 is a folder.").arg(path)};
+    if (!file.open(QIODevice::ReadOnly))
+        throw SourceProblem{file.errorString()};
+    QByteArray copy;
+    QByteArrayView bytes;
+    if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+        bytes = QByteArrayView(reinterpret_cast<const char *>(mapped), file.size());
+    } else {
+        copy = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw SourceProblem{file.errorString()};
+        bytes = copy;
+    }
+    if (!indexes.dropped()) {
+        const qint64 incoming = bytes.count('\n');
+        if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
+            indexes.Drop();
+    }
+    Begin(target, merger, begun);
+    CsvProblem problem;
+    if (!Read_Results_Csv(bytes, [&merger](const ResultValues &row) { merger.Add(row); }, &problem))
+        throw SourceProblem{Csv_Problem_Text(problem)};
+}
+
+void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
+{
+    Connection source(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+    Statement rows = source.prepare(QStringLiteral("Select * from tblscores"));
+    Result_Columns_Of(rows);  // a store without results is refused before anything changes
+    if (!indexes.dropped()) {
+        const qint64 incoming = Row_Estimate(source);
+        if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
+            indexes.Drop();
+    }
+    Begin(target, merger, begun);
+    Read_Rows(rows, [&merger](const ResultValues &row) { merger.Add(row); });
+}
+
+}  // namespace
+
+FileError::FileError(const QString &message, const QString &file)
+    : std::runtime_error(message.toStdString()), m_message(message), m_file(file)
+{
+}
+
+qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection)
+{
+    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    Statement statement = connection.prepare(selection.query ? Result_Statement(*selection.query)
+                                                             : QStringLiteral("Select * from tblscores"));
+    if (selection.query)
+        statement.bind(1, selection.first).bind(2, selection.second);
+
+    QByteArray buffer;
+    buffer.reserve(Export_Chunk + 64 * 1024);
+    const auto flush = [&] {
+        if (out.write(buffer) != buffer.size())
+            throw FileError(out.errorString(), Device_Name(out));
+        buffer.resize(0);
+    };
+    Append_Csv_Header(buffer);
+    qint64 rows = 0;
+    Read_Rows(statement, [&](const ResultValues &row) {
+        Append_Csv_Row(buffer, row);
+        ++rows;
+        if (buffer.size() >= Export_Chunk)
+            flush();
+    });
+    flush();
+    return rows;
+}
+
+QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources)
+{
+    if (sodium_init() < 0)
+        throw store::StoreError(QStringLiteral("libsodium could not start"), targetPath);
+    Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
+    {
+        // A target without results is refused before anything changes.
+        Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
+        Result_Columns_Of(check);
+    }
+    // Room for the index pages a merge touches.
+    target.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+
+    QList<MergeReport> reports;
+    store::In_Transaction(target, [&] {
+        Merger merger(target);
+        DroppedIndexes indexes(target);
+        for (const QString &source : sources) {
+            MergeReport report;
+            report.source = source;
+            bool begun = false;
+            try {
+                if (Is_Csv(source))
+                    Merge_Csv(source, merger, indexes, target, begun);
+                else
+                    Merge_Store(source, merger, indexes, target, begun);
+                target.execute(QStringLiteral("Release merge_source"));
+                merger.End_Source();
+                report.merged = true;
+                report.added = merger.added;
+                report.present = merger.present;
+            } catch (const SourceProblem &problem) {
+                report.problem = problem.text;
+            } catch (const store::StoreError &error) {
+                // A failing target is no fault of the source: the whole
+                // merge is refused.
+                if (error.file() == target.path())
+                    throw;
+                report.problem = error.message();
+            }
+            if (!report.merged && begun) {
+                target.execute(QStringLiteral("Rollback to merge_source"));
+                target.execute(QStringLiteral("Release merge_source"));
+                merger.Forget();
+            }
+            reports.append(report);
+        }
+        if (indexes.dropped())
+            indexes.Make_Again();
+    });
+    return reports;
+}
+
+QList<SummaryLine> Summarise_Results(const QString &storePath)
+{
+    struct Totals {
+        qint64 runs = 0;
+        QString lastDate;
+        double sum = 0;
+        qint64 scored = 0;
+    };
+    std::map<std::pair<QString, QString>, Totals> groups;
+    {
+        Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+        Statement rows = connection.prepare(QStringLiteral("Select * from tblscores"));
+        const int name = rows.requireColumn(QStringLiteral("tName"));
+        const int activity = rows.requireColumn(QStringLiteral("tActivity"));
+        const int score = rows.requireColumn(QStringLiteral("numberScore"));
+        const int date = rows.requireColumn(QStringLiteral("nDate"));
+        while (rows.next()) {
+            Totals &totals = groups[{rows.text(name), rows.text(activity)}];
+            ++totals.runs;
+            const QString when = rows.text(date);
+            if (when > totals.lastDate)
+                totals.lastDate = when;
+            std::optional<double> number;
+            const Statement::Type type = rows.type(score);
+            if (type == Statement::Type::Integer || type == Statement::Type::Real)
+                number = rows.real(score);
+            else if (type == Statement::Type::Text)
+                number = Number_From_Text(rows.utf8(score));
+            if (number && Is_Number_Score(*number)) {
+                totals.sum += *number;
+                ++totals.scored;
+            }
+        }
+    }
+    QList<SummaryLine> lines;
+    lines.reserve(qsizetype(groups.size()));
+    for (const auto &[key, totals] : groups) {
+        SummaryLine line;
+        line.student = key.first;
+        line.activity = key.second;
+        line.runs = totals.runs;
+        line.lastDate = totals.lastDate;
+        if (totals.scored > 0)
+            line.average = totals.sum / double(totals.scored);
+        lines.append(line);
+    }
+    return lines;
+}
+
+}  // namespace lumi::users
