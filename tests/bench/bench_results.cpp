@@ -4,13 +4,24 @@
 // and on a copy without them. Prints medians; the listing should stay under
 // 10 ms.
 //
-//   bench_results [--rows-per-triple N] [--runs N]
+// Then the results leaving and joining stores: the export of every result
+// to CSV and the merge of the store into an empty one, each against the
+// floor of reading the same rows with one plain statement (target: within
+// 3x), and the progress chart of a node with 1,000 runs (target: a draw
+// under 50 ms).
+//
+//   bench_results [--rows-per-triple N] [--runs N] [--exchange-only]
 
+#include "Captions.h"
 #include "Connections.h"
 #include "Globals.h"
 #include "Progress.h"
+#include "ProgressChart.h"
+#include "ProgressFacts.h"
+#include "ResultsExchange.h"
 #include "Store.h"
 #include "TestFolders.h"
+#include "Twips.h"
 #include "UserStore.h"
 #include "frmAdmin.h"
 
@@ -19,6 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -211,6 +224,138 @@ QString Index_Walk(const QString &column)
         .arg(column);
 }
 
+// The floor: every value of every result read with one plain statement, as
+// the engine hands them over (no conversion, nothing kept).
+double Read_All_Rows(const QString &path, qint64 *rows)
+{
+    store::Connection connection(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+    store::Statement query = connection.prepare(QStringLiteral("Select * from tblscores"));
+    const int columns = query.columnCount();
+    qint64 count = 0;
+    qint64 bytes = 0;
+    double sum = 0;
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column) {
+            const store::Statement::Type type = query.type(column);
+            if (type == store::Statement::Type::Real || type == store::Statement::Type::Integer)
+                sum += query.real(column);
+            else
+                bytes += query.utf8(column).size();
+        }
+        ++count;
+    }
+    *rows = count;
+    return sum + double(bytes);  // kept, so the reads are not optimised away
+}
+
+// The same statement read as the viewer's listing reads rows: each value
+// in its text form.
+double Read_All_Rows_As_Text(const QString &path)
+{
+    store::Connection connection(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+    store::Statement query = connection.prepare(QStringLiteral("Select * from tblscores"));
+    const int columns = query.columnCount();
+    qint64 characters = 0;
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            characters += users::Value_Text(query.value(column)).size();
+    }
+    return double(characters);
+}
+
+// A fresh empty user store, optionally without the indexes of tblscores.
+QString Empty_Store(const QString &path, bool withIndexes)
+{
+    QFile::remove(path);
+    store::Copy_Template(Template_Store_Path(), path);
+    if (!withIndexes) {
+        store::Connection connection(store::MainStoreConnection(path));
+        QStringList names;
+        {
+            store::Statement indexes = connection.prepare(QStringLiteral(
+                "Select name from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+            while (indexes.next())
+                names.append(indexes.text(0));
+        }
+        for (const QString &name : names)
+            connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+    }
+    return path;
+}
+
+void Print_Ratio(const char *what, double ms, double floor)
+{
+    std::printf("  %-58s %10.0f ms %6.2fx the floor\n", what, ms, floor > 0 ? ms / floor : 0.0);
+}
+
+void Measure_Exchange(const QString &store, const QString &folder, int runs)
+{
+    std::printf("\nResults leaving and joining stores (median of %d runs)\n", runs);
+    qint64 rows = 0;
+    double kept = 0;
+    const double floor = Time_Median(runs, [&](int) { kept += Read_All_Rows(store, &rows); });
+    std::printf("  %-58s %10.0f ms (%lld rows)\n", "floor: one plain statement reads every value", floor, rows);
+    const double asText = Time_Median(runs, [&](int) { kept += Read_All_Rows_As_Text(store); });
+    Print_Ratio("  the same, each value as text (as the listing reads)", asText, floor);
+
+    const QString csv = folder + QStringLiteral("export.csv");
+    qint64 exported = 0;
+    const double exportTime = Time_Median(runs, [&](int) {
+        QFile out(csv);
+        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        exported = users::Export_Results(store, out);
+    });
+    Print_Ratio("export of every result to CSV", exportTime, floor);
+    std::printf("  %-58s %10.0f MB (%lld rows)\n", "  the CSV file", double(QFileInfo(csv).size()) / 1e6, exported);
+
+    const QString target = folder + QStringLiteral("target.dat");
+    qint64 added = 0;
+    const auto merge = [&](const QString &source, bool withIndexes) {
+        std::vector<double> times;
+        for (int run = 0; run < runs; ++run) {
+            Empty_Store(target, withIndexes);
+            QElapsedTimer timer;
+            timer.start();
+            const QList<users::MergeReport> reports = users::Merge_Results(target, {source});
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            added = reports.value(0).added;
+        }
+        return Median(times);
+    };
+    const double mergeTime = merge(store, true);
+    Print_Ratio("merge of the store into an empty store", mergeTime, floor);
+    std::printf("  %-58s %10lld rows\n", "  added", added);
+    Print_Ratio("  of it: the same merge into a store without indexes", merge(store, false), floor);
+    Print_Ratio("merge of the CSV export into an empty store", merge(csv, true), floor);
+    std::printf("  targets: export %s, merge %s (within 3x the floor)\n", exportTime <= 3 * floor ? "met" : "NOT met",
+                mergeTime <= 3 * floor ? "met" : "NOT met");
+    if (kept < 0)
+        std::printf("\n");
+}
+
+void Measure_Chart(int runs)
+{
+    // A node with 1,000 runs, drawn at the size the results viewer gives it.
+    QList<users::ChartRow> rows;
+    for (int i = 0; i < 1000; ++i) {
+        rows.append({QString::number((i * 37) % 101), QDate(2024, 1, 1).addDays(i / 3).toString(Qt::ISODate),
+                     QStringLiteral("%1:00:00").arg(i % 24, 2, 10, QLatin1Char('0'))});
+    }
+    users::ProgressChart chart;
+    chart.resize(ui::Twips(7935), ui::Twips(2850));
+    QImage image(chart.size(), QImage::Format_ARGB32_Premultiplied);
+    users::ChartSeries series;
+    const double data = Time_Median(runs, [&](int) {
+        series = users::Chart_Series(rows);
+        users::Chart_Facts_Text(users::Chart_Facts(series));
+    });
+    chart.setSeries(series);
+    const double draw = Time_Median(runs, [&](int) { chart.render(&image); });
+    std::printf("\nProgress chart of a node with %lld runs (median of %d)\n", qlonglong(series.points.size()), runs);
+    std::printf("  %-58s %10.2f ms\n", "points and facts from the listed rows", data);
+    std::printf("  %-58s %10.2f ms (target: under 50 ms) -> %s\n", "draw", draw, draw < 50 ? "met" : "NOT met");
+}
+
 void Print_Row(const char *what, double indexed, double plain)
 {
     std::printf("  %-44s %12.2f ms %14.2f ms %9.0fx\n", what, indexed, plain, indexed > 0 ? plain / indexed : 0.0);
@@ -229,9 +374,14 @@ int main(int argc, char **argv)
 
     int repeat = 1;
     int runs = 21;
+    bool exchangeOnly = false;
     const QStringList arguments = app.arguments();
-    for (int i = 1; i + 1 < arguments.size(); ++i) {
-        if (arguments[i] == QLatin1String("--rows-per-triple"))
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--exchange-only"))
+            exchangeOnly = true;
+        else if (i + 1 >= arguments.size())
+            break;
+        else if (arguments[i] == QLatin1String("--rows-per-triple"))
             repeat = std::max(1, arguments[i + 1].toInt());
         else if (arguments[i] == QLatin1String("--runs"))
             runs = std::max(1, arguments[i + 1].toInt());
@@ -258,6 +408,12 @@ int main(int argc, char **argv)
                 double(timer.elapsed()) / 1000.0, double(QFileInfo(indexed).size()) / 1e6,
                 double(QFileInfo(plain).size()) / 1e6);
     std::fflush(stdout);
+
+    if (exchangeOnly) {
+        Measure_Exchange(indexed, folder.path(), 3);
+        Measure_Chart(runs);
+        return 0;
+    }
 
     const char *viewNames[3] = {"students", "activities", "subjects"};
     Figures withIndexes[3];
@@ -303,5 +459,8 @@ int main(int argc, char **argv)
         worst = std::max(worst, f.listing);
     std::printf("\nSlowest listing with indexes: %.2f ms (target: under 10 ms) -> %s\n", worst,
                 worst < 10.0 ? "met" : "NOT met");
+
+    Measure_Exchange(indexed, folder.path(), 3);
+    Measure_Chart(runs);
     return 0;
 }

@@ -93,6 +93,14 @@ void Show(frmAdmin &window)
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+// The viewer with the chart shown and Ann's Flashcards runs listed.
+void Show_Anns_Chart(frmAdmin &window)
+{
+    Show(window);
+    QTest::mouseClick(window.btnChart, Qt::LeftButton);
+    Click_Node(window, 0, Ann, Flashcards);
+}
+
 // The scores of the list's rows that have a number score, in time order,
 // as the list shows their dates and times.
 QStringList Listed_Scores_In_Time_Order(const frmAdmin &window)
@@ -229,9 +237,7 @@ private slots:
     {
         ChartFixture fixture;
         frmAdmin window;
-        Show(window);
-        QTest::mouseClick(window.btnChart, Qt::LeftButton);
-        Click_Node(window, 0, Ann, Flashcards);
+        Show_Anns_Chart(window);
         const QImage image = window.picChart->grab().toImage();
         const int count = int(window.picChart->series().points.size());
         QCOMPARE(count, 4);
@@ -259,9 +265,7 @@ private slots:
     {
         ChartFixture fixture;
         frmAdmin window;
-        Show(window);
-        QTest::mouseClick(window.btnChart, Qt::LeftButton);
-        Click_Node(window, 0, Ann, Flashcards);
+        Show_Anns_Chart(window);
         window.ListView1->setFocus();
         QTest::keyClick(window.ListView1, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.lblChartFacts);

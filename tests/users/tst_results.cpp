@@ -66,18 +66,6 @@ QString Export_To_File(const QString &storePath, const QString &csvPath)
     return csvPath;
 }
 
-QStringList Profile_Texts(const QString &storePath)
-{
-    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    store::Statement query = connection.prepare(QStringLiteral("Select * from tblUsers order by pkStudentID"));
-    QStringList texts;
-    while (query.next()) {
-        for (int column = 0; column < query.columnCount(); ++column)
-            texts.append(query.text(column));
-    }
-    return texts;
-}
-
 test::ScoreValues Score(const QString &name, const QString &activity, const QVariant &number, const QString &date,
                         const QString &time = QStringLiteral("10:00:00"))
 {
@@ -454,9 +442,10 @@ private slots:
         const QString target = test::New_User_Store(fixture.storePath());
         Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
         Add_Profile(QStringLiteral("Ann"), QStringLiteral("Lee"), std::nullopt, 2);
-        const QStringList profiles = Profile_Texts(target);
+        const QStringList profiles = test::User_Table_Texts();
+        QCOMPARE(profiles.size(), 2 * 5);
         Merge_Results(target, {source, Export_To_File(source, fixture.folder.file(QStringLiteral("a.csv")))});
-        QCOMPARE(Profile_Texts(target), profiles);
+        QCOMPARE(test::User_Table_Texts(), profiles);
     }
 
     void largeMergesKeepTheIndexes()

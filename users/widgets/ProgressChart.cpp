@@ -2,7 +2,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPainterPath>
 
 namespace lumi::users {
 namespace {
@@ -49,7 +48,11 @@ QRectF ProgressChart::plotArea() const
 
 QPointF ProgressChart::pointPosition(int index) const
 {
-    const QRectF area = plotArea();
+    return Position(plotArea(), index);
+}
+
+QPointF ProgressChart::Position(const QRectF &area, int index) const
+{
     const qsizetype count = m_series.points.size();
     if (index < 0 || index >= count)
         return QPointF();
@@ -88,19 +91,24 @@ void ProgressChart::paintEvent(QPaintEvent *)
 
     painter.setRenderHint(QPainter::Antialiasing);
     if (points.size() > 1) {
-        QPainterPath line;
-        line.moveTo(pointPosition(0));
-        for (int i = 1; i < points.size(); ++i)
-            line.lineTo(pointPosition(i));
+        // Separate segments: stroking one long zigzag path costs a hundred
+        // times more, for a picture that looks the same.
+        QList<QLineF> segments;
+        segments.reserve(points.size() - 1);
+        QPointF previous = Position(area, 0);
+        for (int i = 1; i < points.size(); ++i) {
+            const QPointF next = Position(area, i);
+            segments.append(QLineF(previous, next));
+            previous = next;
+        }
         painter.setPen(QPen(lineColour(), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(line);
+        painter.drawLines(segments);
     }
     if (points.size() <= Most_Points) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(pointColour());
         for (int i = 0; i < points.size(); ++i)
-            painter.drawEllipse(pointPosition(i), Point_Radius, Point_Radius);
+            painter.drawEllipse(Position(area, i), Point_Radius, Point_Radius);
     }
 }
 

@@ -30,6 +30,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPointF Position(const QRectF &area, int index) const;
+
     ChartSeries m_series;
 };
 

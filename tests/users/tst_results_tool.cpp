@@ -1,0 +1,211 @@
+// The results tool lumivera-results, run as a program as a teacher runs it:
+// its commands, its messages in both languages and its exit status.
+
+#include "ResultsExchange.h"
+#include "ResultsTestSupport.h"
+#include "UsersTestSupport.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QProcess>
+#include <QTest>
+
+using namespace lumi;
+using namespace lumi::users;
+using lumi::test::UsersFixture;
+
+// Before main, so that neither QSettings nor the tool sees the tester's
+// own folder.
+static const bool settingsIsolated = (lumi::test::Isolate_Settings(), true);
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+
+Run Tool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(LUMIVERA_RESULTS_TOOL), arguments);
+    process.waitForFinished(120000);
+    Run run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Out(const Run &run)
+{
+    return QString::fromUtf8(run.out);
+}
+
+QByteArray Exported(const QString &storePath)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    Export_Results(storePath, buffer);
+    return buffer.data();
+}
+
+test::ScoreValues Score(const QString &name, const QString &activity, double number, const QString &date)
+{
+    return {name, activity, QStringLiteral("Food"), QStringLiteral("%1%").arg(number), number, date,
+            QStringLiteral("10:00:00")};
+}
+
+}  // namespace
+
+class tst_ResultsTool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void helpAndWrongCommandLines_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("-h after a command") << QStringList{"merge", "-h"} << 0;
+        QTest::newRow("no command") << QStringList{} << 2;
+        QTest::newRow("unknown command") << QStringList{"import", "a.dat"} << 2;
+        QTest::newRow("unknown option") << QStringList{"export", "--all", "a.dat"} << 2;
+        QTest::newRow("export without a store") << QStringList{"export"} << 2;
+        QTest::newRow("export with three files") << QStringList{"export", "a", "b", "c"} << 2;
+        QTest::newRow("merge without a source") << QStringList{"merge", "target.dat"} << 2;
+        QTest::newRow("summary of two stores") << QStringList{"summary", "a", "b"} << 2;
+        QTest::newRow("unknown edition") << QStringList{"--code", "kzrxxx", "summary", "a"} << 2;
+        QTest::newRow("--code without a value") << QStringList{"summary", "a", "--code"} << 2;
+    }
+    void helpAndWrongCommandLines()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        UsersFixture fixture;
+        const Run run = Tool(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        if (exitCode == 0) {
+            QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+            QVERIFY(run.err.isEmpty());
+        } else {
+            QVERIFY(run.out.isEmpty());
+            QVERIFY2(run.err.startsWith(Caption(273)), qPrintable(run.err));
+            QVERIFY(run.err.contains(Caption(272)));
+        }
+    }
+
+    void speaksTheEditionsLanguage()
+    {
+        test::ProgramFolder spanish(QStringLiteral("kzreng"));
+        const Run run = Tool({QStringLiteral("--code"), QStringLiteral("kzreng"), QStringLiteral("--help")});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+        QVERIFY(Out(run).contains(QStringLiteral("ALMACÉN")));
+    }
+
+    void exportsToStandardOutputOrAFile()
+    {
+        UsersFixture fixture;
+        const QString store = test::New_User_Store(fixture.folder.file(QStringLiteral("Users.dat")));
+        test::Insert_Scores(store, test::Awkward_Scores());
+        const QByteArray expected = Exported(store);
+
+        Run run = Tool({QStringLiteral("export"), store});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, expected);
+        QVERIFY(run.err.isEmpty());
+
+        const QString csv = fixture.folder.file(QStringLiteral("class.csv"));
+        run = Tool({QStringLiteral("export"), store, csv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(test::Read_File(csv), expected);
+        QCOMPARE(Out(run), Caption(257).arg(QString::number(test::Awkward_Scores().size()),
+                                            QDir::toNativeSeparators(csv))
+                               + QLatin1Char('\n'));
+
+        // A store that is not there: named, and no file is left behind.
+        const QString missing = fixture.folder.file(QStringLiteral("missing.dat"));
+        const QString other = fixture.folder.file(QStringLiteral("other.csv"));
+        run = Tool({QStringLiteral("export"), missing, other});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QDir::toNativeSeparators(missing)), qPrintable(run.err));
+        QVERIFY(!QFileInfo::exists(other));
+    }
+
+    void mergesAClassFromSeveralComputers()
+    {
+        UsersFixture fixture;
+        const QString first = test::New_User_Store(fixture.folder.file(QStringLiteral("computer1.dat")));
+        test::Insert_Scores(first, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Flashcards"), 40, QStringLiteral("2026-12-01")),
+                                    Score(QStringLiteral("Ann Lee"), QStringLiteral("Flashcards"), 60, QStringLiteral("2026-12-02"))});
+        const QString second = test::New_User_Store(fixture.folder.file(QStringLiteral("computer2.dat")));
+        test::Insert_Scores(second, {Score(QStringLiteral("Bo Día"), QStringLiteral("Flashcards"), 80, QStringLiteral("2026-12-01"))});
+        const QString secondCsv = fixture.folder.file(QStringLiteral("computer2.csv"));
+        QCOMPARE(Tool({QStringLiteral("export"), second, secondCsv}).exitCode, 0);
+        const QString teacher = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+
+        Run run = Tool({QStringLiteral("merge"), teacher, first, secondCsv});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
+        QCOMPARE(Out(run), Caption(270).arg(QDir::toNativeSeparators(first), QStringLiteral("2"), QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(270).arg(QDir::toNativeSeparators(secondCsv), QStringLiteral("1"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n'));
+        QCOMPARE(test::Stored_Scores(teacher).size(), 3);
+
+        // Again, with the other computer's store instead of its export.
+        run = Tool({QStringLiteral("merge"), teacher, first, second});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(Out(run).contains(Caption(270).arg(QDir::toNativeSeparators(second), QStringLiteral("0"),
+                                                   QStringLiteral("1"))));
+        QCOMPARE(test::Stored_Scores(teacher).size(), 3);
+
+        run = Tool({QStringLiteral("summary"), teacher});
+        QCOMPARE(run.exitCode, 0);
+        const QStringList lines = Out(run).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 3);
+        for (const int caption : {265, 266, 267, 268, 269})
+            QVERIFY(lines[0].contains(Caption(caption)));
+        QCOMPARE(lines[1].simplified(), QStringLiteral("Ann Lee Flashcards 2 2026-12-02 50"));
+        QCOMPARE(lines[2].simplified(), QStringLiteral("Bo Día Flashcards 1 2026-12-01 80"));
+    }
+
+    void aSourceThatCannotBeReadIsNamedAndTheRestMerged()
+    {
+        UsersFixture fixture;
+        const QString good = test::New_User_Store(fixture.folder.file(QStringLiteral("good.dat")));
+        test::Insert_Scores(good, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Pairs"), 50, QStringLiteral("2026-12-01"))});
+        const QString damaged = fixture.folder.file(QStringLiteral("damaged.csv"));
+        QVERIFY(test::Write_File(damaged, "tName,tActivity,tSubject,textScore,numberScore,nDate,nTime\r\n"
+                                          "Bo,Pairs,Food,x,1,2026-12-01,10:00:00\r\n\"Cy,Pairs\r\n"));
+        const QString teacher = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+
+        const Run run = Tool({QStringLiteral("merge"), teacher, damaged, good});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, Caption(271).arg(QDir::toNativeSeparators(damaged)) + QLatin1Char(' ') + Caption(274).arg(3)
+                              + QLatin1Char('\n'));
+        QCOMPARE(Out(run), Caption(270).arg(QDir::toNativeSeparators(good), QStringLiteral("1"), QStringLiteral("0"))
+                               + QLatin1Char('\n'));
+        QCOMPARE(test::Stored_Scores(teacher), test::Stored_Scores(good));
+    }
+
+    void aTargetThatCannotBeOpenedIsNamedAndLeftAsItWas()
+    {
+        UsersFixture fixture;
+        const QString source = test::New_User_Store(fixture.folder.file(QStringLiteral("a.dat")));
+        test::Insert_Scores(source, test::Awkward_Scores());
+        const QString target = fixture.folder.file(QStringLiteral("teacher.dat"));
+        QVERIFY(test::Write_File(target, "not a store at all"));
+        const Run run = Tool({QStringLiteral("merge"), target, source});
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith(QDir::toNativeSeparators(target) + QStringLiteral(": ")), qPrintable(run.err));
+        QCOMPARE(test::Read_File(target), QByteArray("not a store at all"));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_ResultsTool)
+#include "tst_results_tool.moc"
