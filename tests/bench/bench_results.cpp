@@ -36,6 +36,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <numeric>
@@ -283,52 +284,95 @@ QString Empty_Store(const QString &path, bool withIndexes)
     return path;
 }
 
-void Print_Ratio(const char *what, double ms, double floor)
+// Wall-clock and processor time of one run: on a busy machine the second
+// tells more about the code.
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double Cpu_Milliseconds()
 {
-    std::printf("  %-58s %10.0f ms %6.2fx the floor\n", what, ms, floor > 0 ? ms / floor : 0.0);
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+Timing Time_Once(const std::function<void()> &fn)
+{
+    QElapsedTimer timer;
+    const double cpu = Cpu_Milliseconds();
+    timer.start();
+    fn();
+    return Timing{double(timer.nsecsElapsed()) / 1e6, Cpu_Milliseconds() - cpu};
+}
+
+Timing Median_Of(const std::vector<Timing> &timings)
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    for (const Timing &timing : timings) {
+        wall.push_back(timing.wall);
+        cpu.push_back(timing.cpu);
+    }
+    return Timing{Median(wall), Median(cpu)};
+}
+
+void Print_Timing(const char *what, const Timing &timing, const Timing &floor)
+{
+    std::printf("  %-52s %9.0f ms %9.0f ms %7.2fx %7.2fx\n", what, timing.wall, timing.cpu,
+                floor.wall > 0 ? timing.wall / floor.wall : 0.0, floor.cpu > 0 ? timing.cpu / floor.cpu : 0.0);
 }
 
 void Measure_Exchange(const QString &store, const QString &folder, int runs)
 {
-    std::printf("\nResults leaving and joining stores (median of %d runs)\n", runs);
+    std::printf("\nResults leaving and joining stores (median of %d runs; the floor's runs taken between the others)\n",
+                runs);
+    std::printf("  %-52s %12s %12s %8s %8s\n", "", "wall", "processor", "wall", "processor");
     qint64 rows = 0;
     double kept = 0;
-    const double floor = Time_Median(runs, [&](int) { kept += Read_All_Rows(store, &rows); });
-    std::printf("  %-58s %10.0f ms (%lld rows)\n", "floor: one plain statement reads every value", floor, rows);
-    const double asText = Time_Median(runs, [&](int) { kept += Read_All_Rows_As_Text(store); });
-    Print_Ratio("  the same, each value as text (as the listing reads)", asText, floor);
-
     const QString csv = folder + QStringLiteral("export.csv");
     qint64 exported = 0;
-    const double exportTime = Time_Median(runs, [&](int) {
-        QFile out(csv);
-        out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        exported = users::Export_Results(store, out);
-    });
-    Print_Ratio("export of every result to CSV", exportTime, floor);
-    std::printf("  %-58s %10.0f MB (%lld rows)\n", "  the CSV file", double(QFileInfo(csv).size()) / 1e6, exported);
+    std::vector<Timing> floors;
+    std::vector<Timing> texts;
+    std::vector<Timing> exports;
+    for (int run = 0; run < runs; ++run) {
+        floors.push_back(Time_Once([&] { kept += Read_All_Rows(store, &rows); }));
+        texts.push_back(Time_Once([&] { kept += Read_All_Rows_As_Text(store); }));
+        exports.push_back(Time_Once([&] {
+            QFile out(csv);
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            exported = users::Export_Results(store, out);
+        }));
+    }
+    const Timing floor = Median_Of(floors);
+    Print_Timing("floor: one plain statement reads every value", floor, floor);
+    Print_Timing("  the same, each value as text (as the listing reads)", Median_Of(texts), floor);
+    const Timing exportTime = Median_Of(exports);
+    Print_Timing("export of every result to CSV", exportTime, floor);
+    std::printf("  %-52s %9.0f MB, %lld of %lld rows\n", "  the CSV file", double(QFileInfo(csv).size()) / 1e6,
+                exported, rows);
 
     const QString target = folder + QStringLiteral("target.dat");
     qint64 added = 0;
     const auto merge = [&](const QString &source, bool withIndexes) {
-        std::vector<double> times;
+        std::vector<Timing> timings;
         for (int run = 0; run < runs; ++run) {
             Empty_Store(target, withIndexes);
-            QElapsedTimer timer;
-            timer.start();
-            const QList<users::MergeReport> reports = users::Merge_Results(target, {source});
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            added = reports.value(0).added;
+            timings.push_back(Time_Once([&] { added = users::Merge_Results(target, {source}).value(0).added; }));
         }
-        return Median(times);
+        return Median_Of(timings);
     };
-    const double mergeTime = merge(store, true);
-    Print_Ratio("merge of the store into an empty store", mergeTime, floor);
-    std::printf("  %-58s %10lld rows\n", "  added", added);
-    Print_Ratio("  of it: the same merge into a store without indexes", merge(store, false), floor);
-    Print_Ratio("merge of the CSV export into an empty store", merge(csv, true), floor);
-    std::printf("  targets: export %s, merge %s (within 3x the floor)\n", exportTime <= 3 * floor ? "met" : "NOT met",
-                mergeTime <= 3 * floor ? "met" : "NOT met");
+    const Timing mergeTime = merge(store, true);
+    Print_Timing("merge of the store into an empty store", mergeTime, floor);
+    std::printf("  %-52s %9lld rows\n", "  added", added);
+    Print_Timing("  of it: the same into a store without indexes", merge(store, false), floor);
+    Print_Timing("merge of the CSV export into an empty store", merge(csv, true), floor);
+    const auto verdict = [](const Timing &timing, const Timing &base) {
+        return timing.cpu <= 3 * base.cpu && timing.wall <= 3 * base.wall ? "met" : "NOT met";
+    };
+    std::printf("  targets (within 3x the floor): export %s, merge %s\n", verdict(exportTime, floor),
+                verdict(mergeTime, floor));
     if (kept < 0)
         std::printf("\n");
 }
