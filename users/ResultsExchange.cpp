@@ -322,6 +322,123 @@ void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, C
     Read_Rows(rows, [&merger](const ResultValues &row) { merger.Add(row); });
 }
 
+// The definitions of tblscores and its indexes, as the store keeps them.
+QStringList Scores_Schema(Connection &connection, const QString &schema)
+{
+    QStringList definitions;
+    Statement rows = connection.prepare(QStringLiteral("Select type, name, sql from ") + schema +
+                                        QStringLiteral(".sqlite_master where tbl_name = 'tblscores' order by type, name"));
+    while (rows.next())
+        definitions.append(rows.text(0) + QLatin1Char(' ') + rows.text(1) + QLatin1Char(' ') + rows.text(2));
+    return definitions;
+}
+
+// A user store merged first into a target without results, both made from
+// the same template, is copied by the engine itself: rows and index entries
+// go over in their order, so no row is decoded and no index is sorted again.
+// Attached before the merge's transaction, which an attach cannot join.
+class Engine_Copy {
+public:
+    Engine_Copy(Connection &target, const QStringList &sources) : m_target(target)
+    {
+        if (sources.isEmpty() || Is_Csv(sources.first()) || !QFileInfo(sources.first()).isFile())
+            return;
+        try {
+            {
+                Statement any = target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
+                if (!any.next() || any.integer(0) != 0)
+                    return;
+            }
+            const QStringList wanted = Scores_Schema(target, QStringLiteral("main"));
+            Statement attach = target.prepare(QStringLiteral("Attach database ? as merge_store key ?"));
+            attach.bind(1, sources.first());
+            attach.bind(2, store::Raw_Key(store::MainStoreConnection(sources.first()).password));
+            attach.run();
+            m_attached = true;
+            m_usable = Scores_Schema(target, QStringLiteral("merge_store")) == wanted;
+        } catch (const store::StoreError &) {
+            // A source the engine cannot read here is read, and reported, the usual way.
+            m_usable = false;
+        }
+    }
+    ~Engine_Copy()
+    {
+        if (!m_attached)
+            return;
+        try {
+            m_target.execute(QStringLiteral("Detach database merge_store"));
+        } catch (const store::StoreError &) {
+        }
+    }
+    bool usable() const { return m_usable; }
+
+    // Inside the merge's transaction: the rows added. A damaged source
+    // leaves its attachment unusable, savepoints included, so the failure
+    // ends the whole transaction and the merge starts again without it.
+    struct Failed {};
+    qint64 Copy()
+    {
+        try {
+            m_target.execute(QStringLiteral("Insert into main.tblscores Select * from merge_store.tblscores"));
+        } catch (const store::StoreError &) {
+            throw Failed{};
+        }
+        return m_target.changes();
+    }
+
+private:
+    Connection &m_target;
+    bool m_attached = false;
+    bool m_usable = false;
+};
+
+// The merge itself, in one transaction; with an engine copy, the first
+// source goes over through it.
+QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources, Engine_Copy *engineCopy)
+{
+    QList<MergeReport> reports;
+    store::In_Transaction(target, [&] {
+        Merger merger(target);
+        DroppedIndexes indexes(target);
+        for (const QString &source : sources) {
+            MergeReport report;
+            report.source = source;
+            bool begun = false;
+            try {
+                if (engineCopy && reports.isEmpty()) {
+                    Begin(target, merger, begun);
+                    merger.added = engineCopy->Copy();
+                } else if (Is_Csv(source))
+                    Merge_Csv(source, merger, indexes, target, begun);
+                else
+                    Merge_Store(source, merger, indexes, target, begun);
+                target.execute(QStringLiteral("Release merge_source"));
+                merger.End_Source();
+                report.merged = true;
+                report.added = merger.added;
+                report.present = merger.present;
+            } catch (const SourceProblem &problem) {
+                report.problem = problem.text;
+            } catch (const store::StoreError &error) {
+                // A failing target is no fault of the source: the whole
+                // merge is refused.
+                if (error.file() == target.path())
+                    throw;
+                report.problem = error.message();
+            }
+            if (!report.merged && begun) {
+                target.execute(QStringLiteral("Rollback to merge_source"));
+                target.execute(QStringLiteral("Release merge_source"));
+                merger.Forget();
+            }
+            reports.append(report);
+        }
+        if (indexes.dropped())
+            indexes.Make_Again();
+    });
+    return reports;
+}
+
 }  // namespace
 
 FileError::FileError(const QString &message, const QString &file)
@@ -368,45 +485,18 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
     }
     // Room for the index pages a merge touches.
     target.execute(QStringLiteral("PRAGMA cache_size = -65536"));
+    target.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
 
-    QList<MergeReport> reports;
-    store::In_Transaction(target, [&] {
-        Merger merger(target);
-        DroppedIndexes indexes(target);
-        for (const QString &source : sources) {
-            MergeReport report;
-            report.source = source;
-            bool begun = false;
+    {
+        Engine_Copy engineCopy(target, sources);
+        if (engineCopy.usable()) {
             try {
-                if (Is_Csv(source))
-                    Merge_Csv(source, merger, indexes, target, begun);
-                else
-                    Merge_Store(source, merger, indexes, target, begun);
-                target.execute(QStringLiteral("Release merge_source"));
-                merger.End_Source();
-                report.merged = true;
-                report.added = merger.added;
-                report.present = merger.present;
-            } catch (const SourceProblem &problem) {
-                report.problem = problem.text;
-            } catch (const store::StoreError &error) {
-                // A failing target is no fault of the source: the whole
-                // merge is refused.
-                if (error.file() == target.path())
-                    throw;
-                report.problem = error.message();
+                return Merge_Sources(target, sources, &engineCopy);
+            } catch (const Engine_Copy::Failed &) {
             }
-            if (!report.merged && begun) {
-                target.execute(QStringLiteral("Rollback to merge_source"));
-                target.execute(QStringLiteral("Release merge_source"));
-                merger.Forget();
-            }
-            reports.append(report);
         }
-        if (indexes.dropped())
-            indexes.Make_Again();
-    });
-    return reports;
+    }
+    return Merge_Sources(target, sources, nullptr);
 }
 
 QList<SummaryLine> Summarise_Results(const QString &storePath)

@@ -448,21 +448,36 @@ private slots:
         QCOMPARE(test::User_Table_Texts(), profiles);
     }
 
+    static QString Store_Of_Many_Results(const QString &path, int rows)
+    {
+        const QString source = test::New_User_Store(path);
+        store::Connection connection(store::MainStoreConnection(source));
+        connection.execute(QStringLiteral(
+            "With recursive n(i) as (Select 1 union all Select i + 1 from n where i < %1)"
+            " Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+            " Select 'Student ' || (i % 30), 'Activity ' || (i % 4), 'Subject ' || (i % 50), i || '/10',"
+            " i % 101, '2026-01-01', '10:00:00' from n").arg(rows));
+        return source;
+    }
+
+    void largeMergesKeepTheIndexes_data()
+    {
+        QTest::addColumn<bool>("emptyTarget");
+        // Into a target with results the indexes are dropped for the merge
+        // and made again at its end; into an empty one the engine copies the
+        // store whole.
+        QTest::newRow("target with results") << false;
+        QTest::newRow("empty target") << true;
+    }
     void largeMergesKeepTheIndexes()
     {
-        // Enough rows that the target's indexes are dropped for the merge and
-        // made again at its end.
+        QFETCH(bool, emptyTarget);
         UsersFixture fixture;
-        const QString source = test::New_User_Store(fixture.folder.file(QStringLiteral("big.dat")));
-        {
-            store::Connection connection(store::MainStoreConnection(source));
-            connection.execute(QStringLiteral(
-                "With recursive n(i) as (Select 1 union all Select i + 1 from n where i < 60000)"
-                " Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-                " Select 'Student ' || (i % 30), 'Activity ' || (i % 4), 'Subject ' || (i % 50), i || '/10',"
-                " i % 101, '2026-01-01', '10:00:00' from n"));
-        }
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("big.dat")), 60000);
         const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("target.dat")));
+        const test::ScoreValues first = Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0, QStringLiteral("2026-11-30"));
+        if (!emptyTarget)
+            test::Insert_Scores(target, {first});
         const auto indexes = [](const QString &path) {
             store::Connection connection(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
             store::Statement query = connection.prepare(
@@ -480,7 +495,40 @@ private slots:
         QCOMPARE(reports[0].added, qint64(60000));
         QCOMPARE(reports[1].present, qint64(60000));
         QCOMPARE(indexes(target), before);
-        QCOMPARE(test::Stored_Scores(target), test::Stored_Scores(source));
+        QList<QStringList> expected = test::Stored_Scores(source);
+        if (!emptyTarget)
+            expected.prepend(test::Stored_Scores(target).first());
+        QCOMPARE(test::Stored_Scores(target), expected);
+        store::Connection check(store::MainStoreConnection(target), store::OpenMode::ReadOnly);
+        store::Statement integrity = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+        QVERIFY(integrity.next());
+        QCOMPARE(integrity.text(0), QStringLiteral("ok"));
+    }
+
+    void aStoreDamagedInItsRowsIsRefusedWholeByAnEmptyTarget()
+    {
+        UsersFixture fixture;
+        const QString bad = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("bad.dat")), 20000);
+        {
+            // Its schema still reads; a page of rows in the middle does not.
+            QByteArray bytes = test::Read_File(bad);
+            QVERIFY(bytes.size() > 64 * 1024);
+            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(test::Write_File(bad, bytes));
+        }
+        const QString good = test::New_User_Store(fixture.folder.file(QStringLiteral("good.dat")));
+        test::Insert_Scores(good, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Pairs"), 60.0,
+                                         QStringLiteral("2026-12-01"))});
+        const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("target.dat")));
+
+        const QList<MergeReport> reports = Merge_Results(target, {bad, good});
+        QCOMPARE(reports.size(), 2);
+        QCOMPARE(reports[0].source, bad);
+        QVERIFY(!reports[0].merged);
+        QVERIFY(!reports[0].problem.isEmpty());
+        QVERIFY(reports[1].merged);
+        QCOMPARE(test::Stored_Scores(target), test::Stored_Scores(good));
     }
 
     void exportOfAListingTakesItsRows()
