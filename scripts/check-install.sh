@@ -38,6 +38,7 @@ report="$(appstreamcli validate --no-net "${metainfo[@]}" 2>&1)" || { echo "$rep
 echo "Valid: ${#entries[@]} desktop entries and their AppStream files"
 "$prefix/bin/lumivera-subject" --help | grep -q '^Usage:' || fail "lumivera-subject --help printed no usage"
 [ -f "$prefix/share/man/man1/lumivera-subject.1.gz" ] || fail "no manual page of lumivera-subject"
+"$prefix/bin/lumivera-results" --help | grep -q '^Usage:' || fail "lumivera-results --help printed no usage"
 # The installed tool finds an edition's custom.tpl in its program folder.
 for folder in "$prefix"/lib/lumivera/*/; do
   code="$(basename "$folder")"

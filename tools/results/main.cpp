@@ -6,6 +6,7 @@
 
 #include "Captions.h"
 #include "Edition.h"
+#include "Folders.h"
 #include "Globals.h"
 #include "ProgressFacts.h"
 #include "ResultsExchange.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -166,6 +168,11 @@ int main(int argc, char **argv)
     Select_Edition(args.code);
     // The passwords the centre of this edition would use.
     Load_Store_Passwords(args.code);
+    // Staged, the template store is beside the tool; installed, it is in the
+    // edition's program folder (<prefix>/bin/../lib/lumivera/<code>/).
+    if (!QFileInfo::exists(Template_Store_Path()))
+        Set_Program_Folder(QDir::cleanPath(QCoreApplication::applicationDirPath() +
+                                           QStringLiteral("/" LUMIVERA_PROGRAMS_FROM_BIN "/") + args.code));
     QString templateError;
     if (Get_Captions(&templateError) == CaptionsResult::TemplateUnusable) {
         Print(stderr, Template_Unusable_Text(Template_Store_Path(), templateError));
