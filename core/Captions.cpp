@@ -70,6 +70,12 @@ void Load_Captions_Or_End()
 
 QString Template_Unusable_Text(const QString &path, const QString &error)
 {
+    // The caption table lives in the very store that failed, so this one
+    // text is kept here, in both languages of the students.
+    if (G().NativeLanguage == QLatin1String("Spanish"))
+        return QStringLiteral("No se ha podido abrir el almacén de plantillas del programa:\n%1\n\n%2\n\n"
+                              "Sin él el programa no puede iniciarse. Vuelve a instalar el programa.")
+            .arg(path, error);
     return QStringLiteral("The program's template store could not be opened:\n%1\n\n%2\n\n"
                           "Without it the program cannot start. Please reinstall the program.")
         .arg(path, error);

@@ -21,12 +21,12 @@ enum class CaptionsResult { Loaded, Failed, TemplateUnusable };
 // speak with: the result is TemplateUnusable and nothing is shown.
 CaptionsResult Get_Captions(QString *openError = nullptr);
 
-// Get_Captions for the start-up: an unusable template store is reported in
-// plain English and ends the program.
+// Get_Captions for the start-up: an unusable template store is reported and
+// ends the program.
 void Load_Captions_Or_End();
 
-// The message for an unusable template store, in plain English since no
-// caption could be read.
+// The message for an unusable template store, in the students' language but
+// not from the caption table, which could not be read.
 QString Template_Unusable_Text(const QString &path, const QString &error);
 
 // Caption 149, a blank line, the procedure's name, ": " and the error.

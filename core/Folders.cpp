@@ -117,7 +117,7 @@ QString Get_Application_Data_Folder()
         Message_Box(QStringLiteral("Please report the following message to %1:\n\n"
                                    "Error creating the APP DATA FOLDER. The App Data folder does not exist")
                         .arg(QLatin1String(SupportAddress)),
-                    QCoreApplication::applicationName(), Buttons::Ok, Icon::None);
+                    Default_Title(), Buttons::Ok, Icon::None);
         return QString();
     }
     return QDir::toNativeSeparators(QDir::cleanPath(folder));
@@ -127,11 +127,11 @@ void Copy_Folder(const QString &source, const QString &target)
 {
     const QDir sourceDir(source);
     if (!sourceDir.exists()) {
-        Show_Error_Box(QStringLiteral("Copy_Folder"), QStringLiteral("The folder does not exist: %1").arg(source));
+        Show_Error_Box(QStringLiteral("Copy_Folder"), Caption(177) + QLatin1Char(' ') + source);
         return;
     }
     if (!QDir().mkpath(target)) {
-        Show_Error_Box(QStringLiteral("Copy_Folder"), QStringLiteral("Cannot create the folder %1").arg(target));
+        Show_Error_Box(QStringLiteral("Copy_Folder"), Caption(176) + QLatin1Char(' ') + target);
         return;
     }
     QDirIterator it(source, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
@@ -142,12 +142,12 @@ void Copy_Folder(const QString &source, const QString &target)
         const QString destination = QDir(target).filePath(relative);
         if (info.isDir()) {
             if (!QDir().mkpath(destination)) {
-                Show_Error_Box(QStringLiteral("Copy_Folder"), QStringLiteral("Cannot create the folder %1").arg(destination));
+                Show_Error_Box(QStringLiteral("Copy_Folder"), Caption(176) + QLatin1Char(' ') + destination);
                 return;
             }
         } else if (!Copy_File_Writable(info.absoluteFilePath(), destination)) {
             Show_Error_Box(QStringLiteral("Copy_Folder"),
-                           QStringLiteral("Cannot copy %1 to %2").arg(info.absoluteFilePath(), destination));
+                           Caption(178) + QLatin1Char('\n') + info.absoluteFilePath() + QLatin1Char('\n') + destination);
             return;
         }
     }
@@ -164,7 +164,7 @@ void Set_Paths()
         else
             g.DataDir = Temp_Folder() + g.ProductTitle + QDir::separator();
         if (!QDir(g.DataDir).exists() && !QDir().mkpath(g.DataDir)) {
-            Show_Error_Box(QStringLiteral("Set_Paths"), QStringLiteral("Cannot create the folder %1").arg(g.DataDir));
+            Show_Error_Box(QStringLiteral("Set_Paths"), Caption(176) + QLatin1Char(' ') + g.DataDir);
             return;
         }
         // A first-time user gets the virtual subjects shipped with the

@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "Globals.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -14,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace lumi {
 namespace {
@@ -199,6 +202,11 @@ Platform &platform()
     return current;
 }
 
+QString Default_Title()
+{
+    return G().ProductTitle;
+}
+
 Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
     return platform().messages->Message_Box(text, title, buttons, icon);
@@ -224,8 +232,24 @@ std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick
     return platform().timers->Create_Timer(milliseconds, std::move(tick));
 }
 
+namespace {
+std::function<void()> &programEndStep()
+{
+    static std::function<void()> step;
+    return step;
+}
+}  // namespace
+
+void Set_Program_End_Step(std::function<void()> step)
+{
+    programEndStep() = std::move(step);
+}
+
 void End_Program(int code)
 {
+    // Taken before it runs, so an end inside the step cannot run it again.
+    if (const std::function<void()> step = std::exchange(programEndStep(), nullptr))
+        step();
     platform().exit->End_Program(code);
     throw ProgramEnded{code};
 }

@@ -153,12 +153,19 @@ Platform &platform();
 // timers; a save dialog that is always cancelled).
 Platform Headless_Platform();
 
+// The title of a box that has no title of its own: the product's name.
+QString Default_Title();
+
 // Convenience wrappers.
 Answer Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon);
 void Wait_Seconds(int seconds);
 void Play_Resource_Sound(const QString &name);
 void Play_Sound_File(const QString &path);
 std::unique_ptr<Timer> Create_Timer(int milliseconds, std::function<void()> tick);
+// Ends the program; the end step (if any) runs first, once.
 [[noreturn]] void End_Program(int code = 0);
+// What has to run whichever way the program ends: the main window's
+// clean-up. An empty step removes it.
+void Set_Program_End_Step(std::function<void()> step);
 
 }  // namespace lumi

@@ -22,6 +22,12 @@ int Draw_Below(int n)
     const int drawn = int(platform().clock->Rnd() * n);
     return std::clamp(drawn, 0, n - 1);
 }
+
+// A phrase row that was there when the tree was built and is gone now.
+QString Missing_Phrase_Text(const QString &file, qint64 number)
+{
+    return Caption(173) + QLatin1Char(' ') + file + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
+}
 }  // namespace
 
 int Draw_Random_Subject(int count)
@@ -88,7 +94,7 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
         if (!phrase) {
             miss(i);
             if (misses >= entries) {
-                Message_Box(Caption(140), QString(), Buttons::Ok, Icon::None);
+                Message_Box(Caption(140), Default_Title(), Buttons::Ok, Icon::None);
                 messages.Close_Notice();
                 result.phrases.clear();
                 result.everyFileInvalid = true;
@@ -116,14 +122,15 @@ void Listen_to_Phrase(const NodeTag &phrase)
     try {
         const std::optional<Phrase> row = Read_Phrase(path, phrase.number());
         if (!row)
-            throw std::runtime_error(
-                QStringLiteral("%1 holds no phrase number %2").arg(file).arg(phrase.number()).toStdString());
+            throw std::runtime_error(Missing_Phrase_Text(file, phrase.number()).toStdString());
         const QString problem = Check_Wave(row->sound);
         if (!problem.isEmpty())
-            throw std::runtime_error(QStringLiteral("The sound of this phrase cannot be played: %1").arg(problem).toStdString());
+            throw std::runtime_error((Caption(182) + QLatin1Char(' ') + problem).toStdString());
         QFile sound(Selected_Phrase_Sound_Path());
         if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(row->sound) != row->sound.size())
-            throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(sound.fileName(), sound.errorString()).toStdString());
+            throw std::runtime_error(
+                (Caption(180) + QLatin1Char(' ') + sound.fileName() + QStringLiteral(": ") + sound.errorString())
+                    .toStdString());
         sound.close();
     } catch (const std::exception &error) {
         Show_Error_Box(QStringLiteral("Listen_to_Phrase"), QString::fromUtf8(error.what()));
@@ -145,11 +152,10 @@ PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, co
     const QString path = G().InstalledSubjectsDir + file;
     try {
         if (!File_Exists(path))
-            throw std::runtime_error(QStringLiteral("The subject file %1 is no longer there.").arg(file).toStdString());
+            throw std::runtime_error((Caption(172) + QLatin1Char(' ') + file).toStdString());
         const std::optional<Phrase> stored = Read_Phrase(path, phrase.number());
         if (!stored)
-            throw std::runtime_error(
-                QStringLiteral("%1 no longer holds this phrase (number %2).").arg(file).arg(phrase.number()).toStdString());
+            throw std::runtime_error(Missing_Phrase_Text(file, phrase.number()).toStdString());
         const auto keep = [](const QString &typed, const QString &old) {
             const QString trimmed = typed.trimmed();
             return trimmed.isEmpty() ? old : trimmed;
@@ -158,13 +164,12 @@ PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, co
         const QString newTranslation = keep(translation, stored->translation);
         const QString newTranslation2 = keep(translation2, stored->translation2);
         if (!Write_Phrase_Texts(path, stored->number, newPhrase, newTranslation, newTranslation2))
-            throw std::runtime_error(QStringLiteral("%1 no longer holds this phrase.").arg(file).toStdString());
+            throw std::runtime_error(Missing_Phrase_Text(file, stored->number).toStdString());
         edit.saved = true;
         edit.tag = NodeTag::Phrase(file, stored->number, newPhrase, newTranslation, newTranslation2);
         edit.translation = newTranslation;
     } catch (const std::exception &error) {
-        Message_Box(QStringLiteral("The phrase could not be saved; nothing was changed.\n\n%1")
-                        .arg(QString::fromUtf8(error.what())),
+        Message_Box(Caption(171) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
                     Caption(111), Buttons::Ok, Icon::Exclamation);
     }
     return edit;

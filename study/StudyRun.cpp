@@ -114,7 +114,7 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
     } catch (const std::exception &error) {
         Message_Box(subject.field(1).value_or(QString()) + QLatin1Char(' ') + Caption(6) + QStringLiteral("\n\n")
                         + QString::fromUtf8(error.what()),
-                    QString(), Buttons::Ok, Icon::Exclamation);
+                    Default_Title(), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     const auto lines = [](const QStringList &entries) {
@@ -146,7 +146,8 @@ void Fill_Slot(int count, const QString &file, const Phrase &phrase)
     slot.soundFile = Sound_File_Path(count + 1);
     QFile sound(slot.soundFile);
     if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(phrase.sound) != phrase.sound.size())
-        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(slot.soundFile, sound.errorString()).toStdString());
+        throw std::runtime_error((Caption(180) + QLatin1Char(' ') + slot.soundFile + QStringLiteral(": ")
+                                  + sound.errorString()).toStdString());
 }
 
 }  // namespace
@@ -210,7 +211,7 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
     }
     const int count = Get_Phraes_to_Study(subject, children);
     if (count < 1) {
-        Message_Box(QStringLiteral("There are no phrases to study"), QString(), Buttons::Ok, Icon::None);
+        Message_Box(QStringLiteral("There are no phrases to study"), Default_Title(), Buttons::Ok, Icon::None);
         return StudyOutcome::NoPhrases;
     }
     Study().PhraseCount = count;
@@ -221,7 +222,7 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
     }
     const QString program = g.ActivitiesDir + activityFile;
     if (!platform().process->Start_Program(program, {Study_File_Name()}, Temp_Folder(), &error)) {
-        Message_Box(QStringLiteral("The activity %1 could not be started:\n\n%2").arg(program, error), g.ProductTitle,
+        Message_Box(Caption(170) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + error, g.ProductTitle,
                     Buttons::Ok, Icon::Critical);
         return StudyOutcome::StartFailed;
     }

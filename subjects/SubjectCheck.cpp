@@ -21,7 +21,7 @@ QString Error_Text(const std::exception &error)
     if (const auto *storeError = dynamic_cast<const store::StoreError *>(&error))
         return storeError->message();
     const QString text = QString::fromLocal8Bit(error.what());
-    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+    return text.isEmpty() ? Caption(175) : text;
 }
 
 void Check_Texts(const QString &what, const QStringList &names, const QStringList &texts, QStringList *problems)
@@ -49,7 +49,7 @@ QString Check_Subject(const QString &fileName)
     // out of the subjects folder is not a subject of this installation.
     if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
         || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
-        return QStringLiteral("Not the name of a file in the subjects folder: \"%1\"").arg(fileName);
+        return Caption(174) + QStringLiteral(" \"") + fileName + QLatin1Char('"');
     return Check_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode);
 }
 
@@ -63,7 +63,7 @@ QString Check_Subject_File(const QString &path, const QString &programCode)
     } catch (const std::exception &error) {
         return Error_Text(error);
     } catch (...) {
-        return QStringLiteral("Unknown error");
+        return Caption(175);
     }
 }
 

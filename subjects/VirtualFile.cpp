@@ -2,6 +2,7 @@
 
 #include "Connections.h"
 #include "Folders.h"
+#include "Globals.h"
 #include "Store.h"
 
 #include <QFile>
@@ -93,10 +94,10 @@ QList<VirtualPhrase> Read_All_Virtual_Phrases(const QString &path)
 void Create_Virtual_File(const QString &path, const QString &templatePath)
 {
     if (!QFile::exists(templatePath))
-        throw StoreError(QStringLiteral("The template does not exist: %1").arg(templatePath), templatePath);
+        throw StoreError(Caption(179) + QLatin1Char(' ') + templatePath, templatePath);
     store::Copy_Template(templatePath, path);
     if (!QFile::exists(path))
-        throw StoreError(QStringLiteral("Cannot create the file %1").arg(path), path);
+        throw StoreError(Caption(180) + QLatin1Char(' ') + path, path);
 }
 
 qint64 Add_Virtual_Subject(const QString &path, const QString &name)

@@ -9,7 +9,9 @@
 #include "Web.h"
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 namespace lumi::ui {
@@ -21,6 +23,45 @@ ActivityButton::ActivityButton(int index, QWidget *parent) : QLabel(parent), m_i
     setCursor(Qt::PointingHandCursor);
     setFrameShape(QFrame::NoFrame);
     setLineWidth(1);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ActivityButton::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            emit clicked(m_index);
+        return;
+    default:
+        QLabel::keyPressEvent(event);
+    }
+}
+
+void ActivityButton::focusInEvent(QFocusEvent *event)
+{
+    QLabel::focusInEvent(event);
+    emit focused(m_index);
+    update();
+}
+
+void ActivityButton::focusOutEvent(QFocusEvent *event)
+{
+    QLabel::focusOutEvent(event);
+    update();
+}
+
+void ActivityButton::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    QPen pen(QColor(0x1a, 0x23, 0x7e), 2, Qt::DotLine);
+    painter.setPen(pen);
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
 }
 
 void ActivityButton::Set_Pictures(const QPixmap &normal, const QPixmap &highlighted)
@@ -109,6 +150,7 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
         button->move(Twips(layout.buttons[i].x()), Twips(layout.buttons[i].y()));
         connect(button, &ActivityButton::hovered, this, &ActivityPanel::Highlight);
         connect(button, &ActivityButton::clicked, this, &ActivityPanel::activityClicked);
+        connect(button, &ActivityButton::focused, this, &ActivityPanel::Scroll_Into_View);
         btnAct.append(button);
     }
     const int areaHeight = Twips(layout.areaHeight);
@@ -143,6 +185,19 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
             addStatusLine(Caption(8));
         QCoreApplication::processEvents();
     }
+}
+
+void ActivityPanel::Scroll_Into_View(int index)
+{
+    if (!VScroll->isVisible() || index < 0 || index >= btnAct.size())
+        return;
+    // The button's place in picActs against the part the holder shows.
+    const QRect button = btnAct[index]->geometry();
+    const int shown = VScroll->height();
+    if (button.top() < VScroll->value())
+        VScroll->setValue(button.top());
+    else if (button.bottom() >= VScroll->value() + shown)
+        VScroll->setValue(button.bottom() - shown + 1);
 }
 
 void ActivityPanel::All_Normal()

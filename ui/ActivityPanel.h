@@ -15,7 +15,8 @@ class QScrollBar;
 namespace lumi::ui {
 
 // A picture button of one activity: highlighted under the mouse, a border
-// and a click sound while pressed.
+// and a click sound while pressed. Tab reaches it (a frame shows the focus)
+// and Space or Enter starts the activity, as a click does.
 class ActivityButton : public QLabel {
     Q_OBJECT
 public:
@@ -28,8 +29,13 @@ public:
 signals:
     void hovered(int index);
     void clicked(int index);
+    void focused(int index);
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -69,6 +75,7 @@ protected:
 
 private:
     void Highlight(int index);
+    void Scroll_Into_View(int index);
 };
 
 }  // namespace lumi::ui

@@ -30,7 +30,9 @@ QWidget *Owner()
 Answer WidgetMessages::Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)
 {
     QMessageBox box(Owner());
-    box.setWindowTitle(title.isEmpty() ? QApplication::applicationDisplayName() : title);
+    // Exactly the title asked for; callers pass Default_Title() for the
+    // product's name, and an empty title stays empty.
+    box.setWindowTitle(title);
     box.setText(text);
     switch (icon) {
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

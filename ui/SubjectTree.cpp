@@ -8,6 +8,7 @@
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "VirtualFile.h"
+#include "Widgets.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -45,10 +46,24 @@ void SubjectTreeWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void SubjectTreeWidget::keyPressEvent(QKeyEvent *event)
 {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        if (currentItem()) {
+            if (!event->isAutoRepeat())
+                emit keyActivated(currentItem());
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
-        emit nodeClicked(currentItem());
+        emit keySelected(currentItem());
 }
 
 void SubjectTreeWidget::mouseMoveEvent(QMouseEvent *event)
@@ -64,6 +79,8 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     m_tree->setMouseTracking(true);
     m_tree->setExpandsOnDoubleClick(false);
     connect(m_tree, &SubjectTreeWidget::nodeClicked, this, &SubjectTree::Node_Click);
+    connect(m_tree, &SubjectTreeWidget::keySelected, this, &SubjectTree::Key_Select);
+    connect(m_tree, &SubjectTreeWidget::keyActivated, this, &SubjectTree::Key_Activate);
     connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
     connect(m_tree, &SubjectTreeWidget::mouseMoved, this, &SubjectTree::pointerMoved);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
@@ -149,7 +166,7 @@ void SubjectTree::Get_Subjects()
 {
     QTreeWidgetItem *installed = Node(1);
     if (!installed) {
-        Show_Error_Box(QStringLiteral("Get_Subjects"), QStringLiteral("The subject folders are missing."));
+        Show_Error_Box(QStringLiteral("Get_Subjects"), Caption(184));
         return;
     }
     qDeleteAll(installed->takeChildren());
@@ -212,7 +229,7 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
     if (Installed_Files().isEmpty()) {
         Message_Box(Caption(131) + QStringLiteral(" \n\n") + G().InstalledSubjectsDir + QStringLiteral("\n\n")
                         + Caption(132) + QLatin1Char('\n'),
-                    QString(), Buttons::Ok, Icon::None);
+                    Default_Title(), Buttons::Ok, Icon::None);
         return;
     }
     const NodeTag tag = Tag(node);
@@ -252,6 +269,34 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
     }
 }
 
+void SubjectTree::Key_Select(QTreeWidgetItem *node)
+{
+    const NodeKind kind = Tag(node).kind();
+    if (kind == NodeKind::Subject || kind == NodeKind::VirtualSubject || kind == NodeKind::Phrase)
+        Node_Click(node);
+}
+
+void SubjectTree::Key_Activate(QTreeWidgetItem *node)
+{
+    switch (Tag(node).kind()) {
+    case NodeKind::Phrase:
+        Hear_Selected();
+        return;
+    case NodeKind::Ignore:
+        return;
+    case NodeKind::Folder:
+        Node_Click(node);
+        return;
+    case NodeKind::Subject:
+    case NodeKind::VirtualSubject:
+        Node_Click(node);
+        // The click may have refused the subject and selected its parent.
+        if (Selected() == node && node->childCount() > 0)
+            node->setExpanded(!node->isExpanded());
+        return;
+    }
+}
+
 void SubjectTree::Report_Store_Problem(QTreeWidgetItem *node, const QString &fileName, const QString &error)
 {
     Set_Images(node, 11, 11);
@@ -266,17 +311,15 @@ void SubjectTree::Get_Phrases(const QString &fileName)
     QTreeWidgetItem *node = Selected();
     if (!node || node->childCount() > 0)
         return;
-    m_window->setEnabled(false);
+    BusyWindow busy(m_window);
     try {
         for (const Phrase &phrase : Read_Phrases(G().InstalledSubjectsDir + fileName))
             Add_Node(node, phrase.translation, NodeTag::Phrase(fileName, phrase), 9, 0);
     } catch (const std::exception &error) {
         qDeleteAll(node->takeChildren());
-        m_window->setEnabled(true);
+        busy.Release();
         Report_Store_Problem(node, fileName, QString::fromUtf8(error.what()));
-        return;
     }
-    m_window->setEnabled(true);
 }
 
 void SubjectTree::Get_vPhrases(const QString &virtualFile, qint64 nParent, QTreeWidgetItem *node)
@@ -326,9 +369,9 @@ void SubjectTree::Random_Phrases()
     Select(holder);
     Set_Images(folder, 2, 0);
     folder->setExpanded(true);
-    m_window->setEnabled(false);
+    BusyWindow busy(m_window);
     const RandomPhrases drawn = Get_Random_Phrases(Installed_Files());
-    m_window->setEnabled(true);
+    busy.Release();
     if (drawn.everyFileInvalid) {
         delete holder;
         Set_Images(folder, 1, 0);

@@ -13,8 +13,9 @@
 
 namespace lumi::ui {
 
-// The tree control: a right-button press never moves the selection, and a
-// keyboard selection counts as a node click, as a mouse click does.
+// The tree control: a right-button press never moves the selection. The
+// keyboard reports the node it moves to and the node on which Enter or Space
+// is pressed; Right and Left open and close nodes as in any tree.
 class SubjectTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
@@ -22,6 +23,8 @@ public:
 
 signals:
     void nodeClicked(QTreeWidgetItem *item);
+    void keySelected(QTreeWidgetItem *item);
+    void keyActivated(QTreeWidgetItem *item);
     void rightPressed(const QPoint &globalPosition);
     void mouseMoved();
 
@@ -46,6 +49,12 @@ public:
     void Get_vSubjects();
     void Refresh_Subjects();
     void Node_Click(QTreeWidgetItem *node);
+    // The keyboard: moving onto a subject or a phrase counts as its click
+    // (folders wait for Enter, so that moving through the tree opens,
+    // closes and draws nothing); Enter or Space hears a phrase and clicks
+    // any other node, opening a subject as well.
+    void Key_Select(QTreeWidgetItem *node);
+    void Key_Activate(QTreeWidgetItem *node);
     void Get_Phrases(const QString &fileName);
     void Get_vPhrases(const QString &virtualFile, qint64 nParent, QTreeWidgetItem *node);
 

@@ -1,5 +1,6 @@
 #include "Tiling.h"
 
+#include "Globals.h"
 #include "Twips.h"
 
 #include <QCache>
@@ -54,7 +55,7 @@ bool TileBackground(QPainter &painter, const QSize &area, const QString &picture
         const QSvgRenderer renderer(picture);
         if (!renderer.isValid()) {
             if (error)
-                *error = QStringLiteral("Cannot load the picture %1").arg(picture);
+                *error = Caption(181) + QLatin1Char(' ') + picture;
             return false;
         }
         tile = new QPixmap(Svg_Pixmap(picture, renderer.defaultSize(), ratio));
@@ -65,7 +66,7 @@ bool TileBackground(QPainter &painter, const QSize &area, const QString &picture
     const int stepY = Tile_Step_Twips(size.height());
     if (stepX <= 0 || stepY <= 0) {
         if (error)
-            *error = QStringLiteral("The picture %1 is empty").arg(picture);
+            *error = Caption(181) + QLatin1Char(' ') + picture;
         return false;
     }
     const int widthTwips = area.width() * 15;

@@ -22,8 +22,12 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
         " color: black; background: white; }"
         "QPushButton:hover { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
         "QPushButton:pressed { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
+        "QPushButton:focus { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; text-decoration: underline; }"
         "QPushButton:disabled { border-image: url(:/buttons/button_disabled.svg) 6 6 6 6 stretch; color: #7a7a7a; }"));
     button->setCursor(Qt::PointingHandCursor);
+    // Reached with Tab; Space or Enter presses it, in a dialog or not.
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -69,6 +73,27 @@ public:
 void Click_On_Press_And_Release(QPushButton *button)
 {
     button->installEventFilter(new ClickFilter(button));
+}
+
+BusyWindow::BusyWindow(QWidget *window) : m_window(window), m_focus(window ? window->focusWidget() : nullptr)
+{
+    if (m_window)
+        m_window->setEnabled(false);
+}
+
+BusyWindow::~BusyWindow()
+{
+    Release();
+}
+
+void BusyWindow::Release()
+{
+    if (!m_window)
+        return;
+    m_window->setEnabled(true);
+    if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
+        m_focus->setFocus();
+    m_window = nullptr;
 }
 
 }  // namespace lumi::ui

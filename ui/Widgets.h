@@ -2,6 +2,7 @@
 // Small widget helpers shared by the windows of the centre.
 
 #include <QIcon>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 
@@ -11,8 +12,8 @@ class QTreeWidgetItem;
 
 namespace lumi::ui {
 
-// A command button with the centre's button pictures (normal, hover,
-// disabled), placed in twips.
+// A command button with the centre's button pictures (normal, hover and
+// keyboard focus, disabled), placed in twips; Space and Enter press it.
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height);
 
@@ -27,5 +28,21 @@ QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *releas
 
 // Makes a button play the click sound when pressed and when released.
 void Click_On_Press_And_Release(QPushButton *button);
+
+// Keeps a window disabled while it works. Enabling it again (Release or the
+// end of the scope) gives the keyboard focus back to the control that had
+// it, which Qt takes away from a disabled control.
+class BusyWindow {
+public:
+    explicit BusyWindow(QWidget *window);
+    ~BusyWindow();
+    BusyWindow(const BusyWindow &) = delete;
+    BusyWindow &operator=(const BusyWindow &) = delete;
+    void Release();
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
 
 }  // namespace lumi::ui

@@ -7,6 +7,7 @@
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
+#include "WindowSystem.h"
 #include "ActivityPanel.h"
 #include "MouseOverRules.h"
 #include "SideMenu.h"
@@ -81,7 +82,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     PicMsg->setProperty("tag", QStringLiteral("GOUP"));
     lblMsg = new QLabel(PicMsg);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    Place(lblMsg, 120, 50, 5055 - 240, 1020);
+    Place(lblMsg, 120, 50, 5055, 1020);
     lblMsg->setAlignment(Qt::AlignCenter);
     lblMsg->setWordWrap(true);
     lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
@@ -125,10 +126,13 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     picMenu->raise();
     m_mouseOver = new MouseOverRules(*this);
     setMouseTracking(true);
+    // However the program ends, the files of the last study run go.
+    Set_Program_End_Step([] { Delete_Study_Files(); });
 }
 
 frmMain::~frmMain()
 {
+    Set_Program_End_Step(nullptr);
     delete customSubject;
     delete splash;
 }
@@ -187,7 +191,7 @@ void frmMain::Get_Settings()
     platform().clock->Randomize();
     const QString installed = g.DataDir + Caption(10);
     if (!QDir(installed).exists() && !QDir().mkpath(installed)) {
-        Show_Error_Box(QStringLiteral("Get_Settings"), QStringLiteral("Cannot create the folder %1").arg(installed));
+        Show_Error_Box(QStringLiteral("Get_Settings"), Caption(176) + QLatin1Char(' ') + installed);
         return;
     }
     lblSelectSubject->setText(QStringLiteral("1. ") + Caption(14));
@@ -269,7 +273,7 @@ void frmMain::Activity_Click(int index)
         subjectTree->Select(node);
         tag = SubjectTree::Tag(node);
     }
-    setEnabled(false);
+    BusyWindow busy(this);
     const bool isVirtual = tag.kind() == NodeKind::VirtualSubject;
     const StudyOutcome outcome =
         Study_With_Activity(FileAct[index], node->text(0), tag, SubjectTree::Children(node));
@@ -277,13 +281,12 @@ void frmMain::Activity_Click(int index)
         node->setExpanded(false);
     if (outcome == StudyOutcome::NotUsable)
         SubjectTree::Set_Images(node, 11, 11);
-    setEnabled(true);
 }
 
 void frmMain::Edit_Selected_Phrase()
 {
     if (!subjectTree->May_Edit()) {
-        Message_Box(Caption(113), QString(), Buttons::Ok, Icon::Exclamation);
+        Message_Box(Caption(113), Default_Title(), Buttons::Ok, Icon::Exclamation);
         return;
     }
     QTreeWidgetItem *node = subjectTree->Selected();
@@ -333,6 +336,8 @@ void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
     raise();
     activateWindow();
     ticker->ticker.Start();
+    // Step 1 first: the keyboard starts in the subject tree.
+    TreeFolders->setFocus();
 }
 
 void frmMain::Close_Main_Window()
@@ -370,6 +375,15 @@ void frmMain::paintEvent(QPaintEvent *)
         m_tilingReported = true;
         Show_Error_Box(QStringLiteral("TileBackground"), error);
     }
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        Centre_On_Screen(this);
+    }
+    QWidget::showEvent(event);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

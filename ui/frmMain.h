@@ -113,6 +113,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void Open_Subjects_Folder();
@@ -120,6 +121,7 @@ private:
     MouseOverRules *m_mouseOver = nullptr;
     bool m_tilingReported = false;
     bool m_unloading = false;
+    bool m_placed = false;
 };
 
 }  // namespace lumi::ui

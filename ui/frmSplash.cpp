@@ -6,6 +6,7 @@
 #include "Startup.h"
 #include "Tiling.h"
 #include "Twips.h"
+#include "WindowSystem.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -36,7 +37,7 @@ QLabel *Make_Label(QWidget *parent, const QString &name, int l, int t, int w, in
 }  // namespace
 
 frmSplash::frmSplash(QWidget *parent)
-    : QWidget(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
     setFixedSize(Twips(4725), Twips(4050));
@@ -46,9 +47,12 @@ frmSplash::frmSplash(QWidget *parent)
     Place(imgLogo, 480, 360, 3750, 1200);
     lblVersion = Make_Label(this, QStringLiteral("lblVersion"), 2160, 1350, 1845, 450, Bgr(0x00E0E0E0),
                             Named_Font(QStringLiteral("Arial"), 8.25), Qt::AlignRight | Qt::AlignBottom);
-    // The shadow lies under the slogan, 15 twips lower and to the right.
+    // The shadow lies under the slogan, 15 twips lower and to the right. Its
+    // label is 120 twips taller; that much is kept free below its text, so
+    // both texts sit at the same height within their labels.
     lblCatchyWord[0] = Make_Label(this, QStringLiteral("lblCatchyWord0"), 375, 1650, 3885, 1200, Bgr(0x00404040),
                                   Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
+    lblCatchyWord[0]->setContentsMargins(0, 0, 0, Twips(1200) - Twips(1080));
     lblCatchyWord[1] = Make_Label(this, QStringLiteral("lblCatchyWord1"), 360, 1635, 3885, 1080, Qt::white,
                                   Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
     lblLoading = Make_Label(this, QStringLiteral("lblLoading"), 480, 2520, 3765, 225, Qt::white,
@@ -104,6 +108,18 @@ void frmSplash::paintEvent(QPaintEvent *)
         m_tilingReported = true;
         emit tilingFailed(error);
     }
+}
+
+void frmSplash::showEvent(QShowEvent *event)
+{
+    // Centred on the screen and kept out of the task bar, both settled
+    // before the window system first maps it.
+    if (!m_placed) {
+        m_placed = true;
+        Keep_Out_Of_Task_Bar(this);
+        Centre_On_Screen(this);
+    }
+    QWidget::showEvent(event);
 }
 
 void frmSplash::keyPressEvent(QKeyEvent *)

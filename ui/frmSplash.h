@@ -33,9 +33,11 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_tilingReported = false;
+    bool m_placed = false;
 };
 
 // The edition's logo as a pixmap of the given size in logical pixels.

@@ -1,7 +1,7 @@
 // The centre: loads the main window, whose start-up sequence does the rest.
 
+#include "Application.h"
 #include "Edition.h"
-#include "Globals.h"
 #include "PlatformWidgets.h"
 #include "frmMain.h"
 
@@ -10,8 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Lumivera"));
-    QApplication::setApplicationName(lumi::Built_Program_Code());
+    lumi::ui::Prepare_Centre_Application(app);
     // Ties the windows to the edition's desktop entry (Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVERA_APP_ID_PREFIX ".") + lumi::Built_Program_Code());
     Q_INIT_RESOURCE(lumivera_artwork);
@@ -22,7 +21,6 @@ int main(int argc, char **argv)
         main.Unload();
         return 0;
     }
-    QApplication::setApplicationDisplayName(lumi::G().ProductTitle);
     main.show();
     main.After_Show();
     return app.exec();

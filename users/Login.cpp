@@ -28,8 +28,8 @@ void Create_User_Store(const QString &path)
     if (QFileInfo(path).isFile())
         return;
     const QString error = QFileInfo::exists(templatePath)
-                              ? QStringLiteral("The file could not be copied: %1").arg(templatePath)
-                              : QStringLiteral("The file does not exist: %1").arg(templatePath);
+                              ? Caption(178) + QLatin1Char(' ') + templatePath
+                              : Caption(179) + QLatin1Char(' ') + templatePath;
     Say(error + QStringLiteral("\n\n") + Caption(88) + QLatin1Char('\n') + path);
     End_Program(1);
 }
@@ -132,7 +132,7 @@ LoginCheck Check_Password(const LoginEntry &entry, const QString &typed, QString
     }
     if (!stored) {
         if (error)
-            *error = QStringLiteral("The profile is no longer in the student database.");
+            *error = Caption(183);
         return LoginCheck::Failed;
     }
     if (!Password_Matches(*stored, typed))

@@ -2,6 +2,11 @@
 
 #include "Globals.h"
 
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+
 namespace lumi::users {
 namespace {
 
@@ -69,22 +74,25 @@ void Add_Under_Each(QList<ProgressNode> &firstLevel, const QList<ProgressNode> &
 
 int View_Caption(int view)
 {
-    switch (view) {
-    case 0: return 50;
-    case 1: return 46;
-    case 2: return 10;
-    }
-    return 0;
+    return view >= 0 && view < Progress_View_Count ? View_Captions[view] : 0;
 }
 
 int First_Column_Caption(int view)
 {
-    switch (view) {
-    case 0: return 10;
-    case 1: return 50;
-    case 2: return 46;
-    }
-    return 0;
+    return view >= 0 && view < Progress_View_Count ? First_Column_Captions[view] : 0;
+}
+
+QStringList Sort_Names(QStringList names)
+{
+    QCollator collator(G().NativeLanguage == QLatin1String("Spanish") ? QLocale(QLocale::Spanish, QLocale::Spain)
+                                                                       : QLocale(QLocale::English, QLocale::UnitedStates));
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(true);
+    std::sort(names.begin(), names.end(), [&collator](const QString &a, const QString &b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
 }
 
 ProgressTree Build_Progress_Tree(int view)
@@ -96,7 +104,7 @@ ProgressTree Build_Progress_Tree(int view)
         tree.nodes = Nodes(Read_Profiles(), Student_Node, true);
         if (!tree.nodes.isEmpty())
             tree.nodes.first().blue = true;
-        const QStringList activities = Activity_Names();
+        const QStringList activities = Sort_Names(Activity_Names());
         if (activities.isEmpty())
             tree.nodes.append(Nothing_Node());
         else
@@ -104,17 +112,17 @@ ProgressTree Build_Progress_Tree(int view)
         break;
     }
     case 1: {
-        const QStringList activities = Activity_Names();
+        const QStringList activities = Sort_Names(Activity_Names());
         if (activities.isEmpty()) {
             tree.nodes.append(Nothing_Node());
             break;
         }
         tree.nodes = Nodes(activities, Activity_Node, true);
-        Add_Under_Each(tree.nodes, Nodes(Subject_Names(), Subject_Node, false));
+        Add_Under_Each(tree.nodes, Nodes(Sort_Names(Subject_Names()), Subject_Node, false));
         break;
     }
     case 2: {
-        const QStringList subjects = Subject_Names();
+        const QStringList subjects = Sort_Names(Subject_Names());
         if (subjects.isEmpty()) {
             tree.nodes.append(Nothing_Node());
             break;

@@ -17,12 +17,19 @@ enum class ProgressView { Students = 0, Activities = 1, Subjects = 2 };
 inline constexpr int Progress_View_Count = 3;
 
 // The caption of each chooser entry (students, activities, subjects).
+inline constexpr int View_Captions[Progress_View_Count] = {50, 46, 10};
 int View_Caption(int view);
 // The caption of the first list column in a view: the dimension that is
 // neither of the tree's two levels.
+inline constexpr int First_Column_Captions[Progress_View_Count] = {10, 50, 46};
 int First_Column_Caption(int view);
 // The text of the node shown when there is nothing to browse.
 inline constexpr int Nothing_Caption = 55;
+
+// Names in the order a reader of the students' language expects: letter
+// case ignored and accented letters beside their base letter ("apple",
+// "Árboles", "Zebra", "zoo"); names equal in that order keep a fixed order.
+QStringList Sort_Names(QStringList names);
 
 // Pictures of the tree: faces 1 to 40, then these.
 inline constexpr int Activity_Picture = 41;
@@ -48,7 +55,8 @@ struct ProgressTree {
 };
 
 // Reads the names of both levels of a view from the user store: profiles
-// from tblUsers, activities from qryActivities, subjects from qrySubjects.
+// from tblUsers in store order, activities from qryActivities and subjects
+// from qrySubjects, both sorted with Sort_Names.
 // When the first level's query (the activities in the students view) returns
 // nothing, the tree gets the nothing node. A view outside 0..2 gives an
 // empty tree.

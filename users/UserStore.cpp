@@ -107,7 +107,7 @@ void Change_Profile(qint64 id, const QString &firstName, const QString &lastName
         update.run();
     }
     if (connection.changes() == 0)
-        throw store::StoreError(QStringLiteral("The profile is no longer in the student database."),
+        throw store::StoreError(Caption(183),
                                 connection.path());
 }
 
@@ -180,7 +180,7 @@ bool Delete_User_Store(QString *error)
         if (store.isDir() || !file.remove()) {
             const QString shown = QDir::toNativeSeparators(path);
             if (error)
-                *error = store.isDir() ? QStringLiteral("%1 is a folder, not a file.").arg(shown)
+                *error = store.isDir() ? Caption(185) + QLatin1Char(' ') + shown
                                        : QStringLiteral("%1: %2").arg(shown, file.errorString());
             return false;
         }

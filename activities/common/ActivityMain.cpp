@@ -1,6 +1,7 @@
 #include "ActivityMain.h"
 
 #include "Platform.h"
+#include "QtTexts.h"
 #include "Settings.h"
 
 #include <QApplication>
@@ -62,8 +63,13 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     if (qEnvironmentVariable(NonInteractiveVariable) != QLatin1String("1"))
         platform().messages = &boxes;
 
+    // Qt's own texts (the buttons of the message boxes) follow the student's
+    // language: the desktop's until the hand-off names it.
+    Load_Qt_Translations(System_Language() == Language::Spanish ? QStringLiteral("Spanish") : QStringLiteral("English"));
     QString error;
     const std::optional<HandOff> handOff = Read_Hand_Off(QApplication::arguments().value(1), &error);
+    if (handOff)
+        Load_Qt_Translations(handOff->nativeLanguage);
     if (!handOff) {
         Message_Box(error, Activity_Display_Name(id, System_Language()), Buttons::Ok, Icon::Critical);
         return 2;

@@ -275,7 +275,7 @@ void SubjectsTest::checkSubject_data()
     QTest::newRow("not a store") << "Not_A_Store.spa" << "is not a database" << false;
     QTest::newRow("wrong password") << "Wrong_Password.spa" << "is not a database" << false;
     QTest::newRow("missing file") << "Missing.spa" << "does not exist" << false;
-    QTest::newRow("name leading out of the folder") << "../Valid.spa" << "Not the name of a file" << false;
+    QTest::newRow("name leading out of the folder") << "../Valid.spa" << "This is not the name of a file in the subjects folder: \"../Valid.spa\"" << false;
 }
 
 void SubjectsTest::checkSubject()

@@ -551,7 +551,7 @@ private slots:
         QCOMPARE(fixture.fake.boxes.size(), 3);
         const test::RecordedBox &box = fixture.fake.boxes.last();
         QCOMPARE(box.buttons, Buttons::Ok);
-        QCOMPARE(box.title, QString());  // the platform's own title
+        QCOMPARE(box.title, G().ProductTitle);  // the host's default title: the product's name
         QVERIFY2(box.text.contains(QStringLiteral("Users.dat")), qPrintable(box.text));
         QVERIFY(QFileInfo::exists(fixture.storePath() + QStringLiteral("/inside.txt")));
         QVERIFY(fixture.fake.messages.isEmpty());

@@ -7,6 +7,7 @@
 #include "frmLogin.h"
 #include "frmNewUser.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -97,6 +98,13 @@ qint64 Add_Stored(const QString &first, const QString &last, const QString &pass
     if (!QFileInfo::exists(User_Store_Path()))
         Get_Users();  // the first start makes the store
     return Add_Profile(first, last, password.isEmpty() ? std::nullopt : std::optional(Hash_Password(password)), icon);
+}
+
+// Keys go where a real keyboard sends them: to the focused control.
+void Press(Qt::Key key)
+{
+    QVERIFY(QApplication::focusWidget());
+    QTest::keyClick(static_cast<QWidget *>(nullptr), key);
 }
 
 int Messages_With(const test::FakePlatform &fake, int caption)
@@ -217,7 +225,10 @@ private slots:
         auto window = Load_Window(link);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        Select(*window, QStringLiteral("Pat Kim"));
+        // A click on the entry puts the focus into the password box.
+        QListWidgetItem *item = Item(*window, QStringLiteral("Pat Kim"));
+        QTest::mouseClick(window->ListView1->viewport(), Qt::LeftButton, {},
+                          window->ListView1->visualItemRect(item).center());
         QVERIFY(!window->txtPassword->isHidden());
         QVERIFY(!window->lblPassword->isHidden());
         QCOMPARE(window->focusWidget(), window->txtPassword);
@@ -257,7 +268,8 @@ private slots:
             QVERIFY(window->btnNull->isDefault());
             Select(*window, QStringLiteral("Lou Ray"));
             QVERIFY(window->txtPassword->isHidden());
-            QCOMPARE(window->focusWidget(), window->btnNull);
+            // The focus stays in the list; Enter there reaches the default button.
+            QCOMPARE(window->focusWidget(), window->ListView1);
             QTest::keyClick(window->ListView1, Qt::Key_Return);
             QCOMPARE(link.logins.size(), 1);
             QCOMPARE(link.logins[0].name, QStringLiteral("Lou Ray"));
@@ -274,6 +286,66 @@ private slots:
             QCOMPARE(link.logins[1].name, QStringLiteral("Lou Ray"));
         }
         QVERIFY(fixture.fake.messages.isEmpty());
+    }
+
+    void keyboardAlone()
+    {
+        UsersFixture fixture;
+        Add_Stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        Add_Stored(QStringLiteral("Bea"), QStringLiteral("Moss"), QStringLiteral("Pw"));
+        Add_Stored(QStringLiteral("Cy"), QStringLiteral("North"));
+        FakeLink link;
+        auto window = Load_Window(link);
+        int profileWindows = 0;
+        window->Show_Profile_Window = [&](frmNewUser &) { ++profileWindows; };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(window->focusWidget(), window->ListView1);
+        QCOMPARE(window->ListView1->currentItem()->text(), QStringLiteral("Ann Lee"));
+
+        // Every arrow press moves one entry; the focus stays in the list and
+        // the prompt follows the entry.
+        const struct {
+            Qt::Key key;
+            const char *entry;
+            bool prompt;
+        } walk[] = {{Qt::Key_Down, "Bea Moss", true}, {Qt::Key_Down, "Cy North", false}, {Qt::Key_Up, "Bea Moss", true}};
+        for (const auto &step : walk) {
+            Press(step.key);
+            QCOMPARE(window->ListView1->currentItem()->text(), QString::fromLatin1(step.entry));
+            QCOMPARE(QApplication::focusWidget(), window->ListView1);
+            QCOMPARE(!window->txtPassword->isHidden(), step.prompt);
+        }
+        QVERIFY(!window->btnNull->hasFocus());
+
+        // Tab walks the password box and the buttons, never the hidden one.
+        const QList<QWidget *> order = {window->txtPassword, window->btnLogin[0], window->btnLogin[1],
+                                        window->btnLogin[2], window->ListView1};
+        for (QWidget *next : order) {
+            Press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // The buttons start with Space and with Enter.
+        Press(Qt::Key_Down);  // Cy North: no prompt, Tab goes straight to the buttons
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->btnLogin[0]);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->btnLogin[1]);
+        Press(Qt::Key_Space);
+        Press(Qt::Key_Return);
+        QCOMPARE(profileWindows, 2);
+        QVERIFY(link.logins.isEmpty());
+
+        // Back in the list, typing goes into the password box; Enter logs in.
+        window->ListView1->setFocus();
+        Press(Qt::Key_Up);
+        QCOMPARE(window->ListView1->currentItem()->text(), QStringLiteral("Bea Moss"));
+        QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("pW"));
+        QCOMPARE(QApplication::focusWidget(), window->txtPassword);
+        QCOMPARE(window->txtPassword->text(), QStringLiteral("pW"));
+        Press(Qt::Key_Return);
+        QCOMPARE(link.logins.size(), 1);
+        QCOMPARE(link.logins[0].name, QStringLiteral("Bea Moss"));
     }
 
     void rightsFollowEveryLoginAndCloseEnds()

@@ -1,6 +1,7 @@
 // Builds the template stores "Lumivera.tpl" and "custom.tpl" from the
 // readable sources of content/template.
 
+#include "CaptionUse.h"
 #include "Captions.h"
 #include "Connections.h"
 #include "Store.h"
@@ -120,6 +121,20 @@ void Build_Custom(const QString &content, const QString &out)
         throw SourceError(QStringLiteral("cannot write %1").arg(out));
 }
 
+// Every caption number the sources use needs a text in every language.
+void Check_Caption_Uses(const QString &content, const QStringList &folders, const QString &stamp)
+{
+    const TextTable captions = Read_Text_Table(content + QStringLiteral("/captions.tsv"));
+    const QStringList problems = Caption_Use_Problems(captions, Caption_Uses(folders));
+    if (!problems.isEmpty())
+        throw SourceError(QStringLiteral("captions.tsv:\n  ") + problems.join(QStringLiteral("\n  ")));
+    if (!stamp.isEmpty()) {
+        QFile file(stamp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw SourceError(QStringLiteral("cannot write %1").arg(stamp));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -131,13 +146,21 @@ int main(int argc, char **argv)
     parser.addOption({QStringLiteral("content"), QStringLiteral("Folder of the sources."), QStringLiteral("dir")});
     parser.addOption({QStringLiteral("main"), QStringLiteral("Template store to write."), QStringLiteral("file")});
     parser.addOption({QStringLiteral("custom"), QStringLiteral("Virtual subject template to write."), QStringLiteral("file")});
+    parser.addOption({QStringLiteral("sources"),
+                      QStringLiteral("Folder of program sources whose caption numbers must all have texts (repeatable)."),
+                      QStringLiteral("dir")});
+    parser.addOption({QStringLiteral("stamp"), QStringLiteral("File to touch once the sources passed the check."),
+                      QStringLiteral("file")});
     parser.process(app);
-    if (!parser.isSet(QStringLiteral("content")) || (!parser.isSet(QStringLiteral("main")) && !parser.isSet(QStringLiteral("custom")))) {
+    const bool build = parser.isSet(QStringLiteral("main")) || parser.isSet(QStringLiteral("custom"));
+    if (!parser.isSet(QStringLiteral("content")) || (!build && !parser.isSet(QStringLiteral("sources")))) {
         std::fprintf(stderr, "%s", qPrintable(parser.helpText()));
         return 2;
     }
     try {
         const QString content = parser.value(QStringLiteral("content"));
+        if (parser.isSet(QStringLiteral("sources")))
+            Check_Caption_Uses(content, parser.values(QStringLiteral("sources")), parser.value(QStringLiteral("stamp")));
         if (parser.isSet(QStringLiteral("main")))
             Build_Main(content, parser.value(QStringLiteral("main")));
         if (parser.isSet(QStringLiteral("custom")))

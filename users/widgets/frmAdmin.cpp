@@ -15,12 +15,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTreeWidget>
+
+#include <functional>
 
 namespace lumi::users {
 namespace {
@@ -55,6 +58,31 @@ QString File_Name_Of(const QString &text)
     }
     return name.trimmed();
 }
+
+// The results tree and the keyboard: moving onto a node reports it, and so
+// does Enter or Space on the current node.
+class ViewerTree final : public QTreeWidget {
+public:
+    using QTreeWidget::QTreeWidget;
+    std::function<void(QTreeWidgetItem *)> keySelected;
+    std::function<void(QTreeWidgetItem *)> keyActivated;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && currentItem()) {
+            if (!event->isAutoRepeat() && keyActivated)
+                keyActivated(currentItem());
+            event->accept();
+            return;
+        }
+        QTreeWidgetItem *before = currentItem();
+        QTreeWidget::keyPressEvent(event);
+        if (currentItem() && currentItem() != before && keySelected)
+            keySelected(currentItem());
+    }
+};
 
 }  // namespace
 
@@ -101,7 +129,8 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     panel.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(panel);
 
-    TreeView1 = new QTreeWidget(this);
+    auto *tree = new ViewerTree(this);
+    TreeView1 = tree;
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     ui::Place(TreeView1, 225, 915, 3560, 7530);
     TreeView1->setColumnCount(1);
@@ -188,6 +217,14 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     // rebuilds too, so results recorded meanwhile appear.
     connect(cboView, &QComboBox::activated, this, &frmAdmin::cboView_Click);
     connect(TreeView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); });
+    // A node chosen with the keys counts as clicked, except that moving onto
+    // a first-level node does not open or close it (Right and Left do, and
+    // Enter clicks it), so that the keys can walk the tree.
+    tree->keySelected = [this](QTreeWidgetItem *node) {
+        if (node->parent())
+            TreeView1_NodeClick(node);
+    };
+    tree->keyActivated = [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); };
     connect(btnClearDatabase, &QPushButton::clicked, this, &frmAdmin::btnClearDatabase_Click);
     connect(btnChart, &QPushButton::toggled, this, &frmAdmin::btnChart_Click);
     connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
@@ -381,7 +418,7 @@ void frmAdmin::btnClearDatabase_Click()
         Delete_Study_Files();
         QString error;
         if (!Delete_User_Store(&error)) {
-            Message_Box(error, QString(), Buttons::Ok, Icon::None);
+            Message_Box(error, Default_Title(), Buttons::Ok, Icon::None);
             return;
         }
         Notice notice;
@@ -390,7 +427,7 @@ void frmAdmin::btnClearDatabase_Click()
         platform().messages->Show_Message(notice);
         End_Program(0);
     } catch (const std::exception &error) {
-        Message_Box(Error_Text(error), QString(), Buttons::Ok, Icon::None);
+        Message_Box(Error_Text(error), Default_Title(), Buttons::Ok, Icon::None);
     }
 }
 

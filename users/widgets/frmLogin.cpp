@@ -10,6 +10,8 @@
 #include "frmNewUser.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,14 +124,26 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     txtPassword->hide();
 
     // A hidden default button would not take Enter, so this one stays
-    // visible but lies outside the window.
+    // visible but lies outside the window. Enter reaches it from the list and
+    // the password box; the focus never does, since nobody could see it.
     btnNull = new QPushButton(this);
     btnNull->setObjectName(QStringLiteral("btnNull"));
     btnNull->setGeometry(Twips_Rect(9000, 3600, 375, 375));
     btnNull->setDefault(true);
+    btnNull->setFocusPolicy(Qt::NoFocus);
     connect(btnNull, &QPushButton::clicked, this, &frmLogin::btnNull_Click);
 
-    connect(ListView1, &QListWidget::currentItemChanged, this, &frmLogin::ListView1_Click);
+    // Tab goes from the list to the password box (when shown) and on to the
+    // buttons; typing in the list goes to the password box.
+    setTabOrder(ListView1, txtPassword);
+    setTabOrder(txtPassword, btnLogin[0]);
+    setTabOrder(btnLogin[0], btnLogin[1]);
+    setTabOrder(btnLogin[1], btnLogin[2]);
+    ListView1->installEventFilter(this);
+
+    // Moving through the list with the keys keeps the focus there; a click
+    // on an entry is the selection step with its focus rule.
+    connect(ListView1, &QListWidget::currentItemChanged, this, [this] { Selection_Step(false); });
     connect(ListView1, &QListWidget::itemClicked, this, &frmLogin::ListView1_Click);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, &frmLogin::ListView1_DblClick);
 }
@@ -164,9 +178,10 @@ void frmLogin::FrmLogin_Load()
         btnLogin[1]->setText(Caption(27));
         btnLogin[2]->setText(Caption(44));
         if (ListView1->count() > 0)
-            ListView1_Click();
+            Selection_Step(false);
         else
             Set_Prompt_Visible(false);
+        ListView1->setFocus();
     } catch (const ProgramEnded &) {
         throw;
     } catch (const std::exception &error) {
@@ -285,19 +300,39 @@ void frmLogin::Set_Prompt_Visible(bool visible)
 
 void frmLogin::ListView1_Click()
 {
+    Selection_Step(true);
+}
+
+void frmLogin::Selection_Step(bool moveFocus)
+{
     txtPassword->clear();
     if (ListView1->count() == 0)
         return;
     const std::optional<LoginEntry> entry = Selected_Entry();
     if (!entry)
         return;
-    if (!entry->hasPassword) {
-        Set_Prompt_Visible(false);
-        btnNull->setFocus();  // Enter logs in at once
-    } else {
-        Set_Prompt_Visible(true);
-        txtPassword->setFocus();
+    // Enter logs in from the list and from the password box alike (the
+    // default button takes it), so the focus goes where the keys are needed.
+    Set_Prompt_Visible(entry->hasPassword);
+    if (moveFocus)
+        (entry->hasPassword ? static_cast<QWidget *>(txtPassword) : ListView1)->setFocus();
+}
+
+bool frmLogin::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListView1 && event->type() == QEvent::KeyPress && !txtPassword->isHidden()) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool typing = !key->text().isEmpty() && key->text().at(0).isPrint()
+                            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (typing) {
+            txtPassword->setFocus();
+            QKeyEvent forwarded(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                                key->count());
+            QCoreApplication::sendEvent(txtPassword, &forwarded);
+            return true;
+        }
     }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmLogin::ListView1_DblClick()

@@ -70,7 +70,9 @@ public:
     std::function<void(frmNewUser &)> Show_Profile_Window;
 
 public slots:
-    // The selection step: the password prompt follows the selected entry.
+    // The selection step of a click on an entry: the password prompt follows
+    // the selected entry, and the focus goes to the password box when the
+    // profile has a password (to the list otherwise).
     void ListView1_Click();
     void ListView1_DblClick();
     void btnNull_Click();
@@ -78,11 +80,15 @@ public slots:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void reject() override;
 
 private:
+    // The selection step; moveFocus as a click does, otherwise the focus
+    // stays where it is (moving through the list with the keys).
+    void Selection_Step(bool moveFocus);
     void Get_Users();
     void Log_In();
     void New_Profile();
