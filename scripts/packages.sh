@@ -6,8 +6,9 @@ LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libsodium-dev espeak-ng"
 # What only the tests need (the store shell checks the documented key procedure;
-# the installed editions are validated and started on a display of their own).
-LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xdotool"
+# the installed editions are validated and started on a display of their own;
+# titles and the task bar are read back from a private X server).
+LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool"
 
 # The editions that ship with sample subjects: the ones tested and packaged.
 LUMIVERA_SHIPPED_EDITIONS="kzrspa;kzreng"

@@ -3,6 +3,7 @@
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
+#include "WindowSystem.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -39,6 +40,15 @@ void frmMsgBox::Prepare(const Notice &notice)
         const QRect owner = parentWidget()->window()->frameGeometry();
         move(owner.center() - rect().center());
     }
+}
+
+void frmMsgBox::showEvent(QShowEvent *event)
+{
+    if (!m_placed) {
+        m_placed = true;
+        Keep_Out_Of_Task_Bar(this);
+    }
+    QDialog::showEvent(event);
 }
 
 void frmMsgBox::Set_Text(const QString &text)

@@ -5,10 +5,12 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -214,11 +216,27 @@ void ActivityWindow::keyPressEvent(QKeyEvent *event)
 
 void ActivityWindow::showEvent(QShowEvent *event)
 {
+    if (!m_begun)
+        centreOnScreen();
     QWidget::showEvent(event);
     if (!m_begun) {
         m_begun = true;
         begin();
     }
+}
+
+void ActivityWindow::centreOnScreen()
+{
+    // Whole and in the middle of the screen, wherever the window system
+    // would have put it.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize size = frameGeometry().size().boundedTo(area.size());
+    if (size != frameGeometry().size())
+        resize(size - (frameGeometry().size() - this->size()));
+    move(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }
 
 void ActivityWindow::closeEvent(QCloseEvent *event)

@@ -54,6 +54,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Before the first showing: the whole window in the middle of the screen.
+    void centreOnScreen();
     void save(const ScoreRow &row);
 
     ActivityId m_id;
