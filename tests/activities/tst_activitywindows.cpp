@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +157,11 @@ private slots:
         FlashcardsWindow window(makeHandOff(4, language), 3);
         window.show();
         QCOMPARE(window.windowTitle(), activity);
+        // The whole window, in the middle of the screen.
+        const QRect area = window.screen()->availableGeometry();
+        QVERIFY(area.contains(window.frameGeometry()));
+        QVERIFY(qAbs(window.frameGeometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(window.frameGeometry().center().y() - area.center().y()) <= 1);
         verifyNothingClips(window);
 
         press(&window, Qt::Key_K); // not turned yet: ignored

@@ -2,11 +2,17 @@
 
 #include "ActivityPanel.h"
 #include "Captions.h"
+#include "Connections.h"
 #include "FakePlatform.h"
 #include "Globals.h"
+#include "PlatformWidgets.h"
+#include "QtTexts.h"
 #include "Startup.h"
+#include "Store.h"
+#include "StudyRun.h"
 #include "TestFolders.h"
 #include "Tiling.h"
+#include "Twips.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
@@ -14,19 +20,43 @@
 #include "TickerBox.h"
 #include "frmSplash.h"
 #include "../study/StudyFixtures.h"
+#include "UserStore.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace lumi;
 using namespace lumi::ui;
+
+namespace {
+
+// Where a transparent label puts its letters, in its window's coordinates.
+QRect Ink(QWidget *label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 0)
+                ink |= QRect(x, y, 1, 1);
+    return ink.translated(label->mapTo(label->window(), QPoint(0, 0)));
+}
+
+}  // namespace
 
 class tst_Shell : public QObject {
     Q_OBJECT
@@ -90,6 +120,9 @@ private slots:
         QVERIFY(!main.btnAdmin->isEnabled());
         QCOMPARE(main.ticker->ticker.PendingMessage, Caption(63));
         QCOMPARE(main.TreeFolders->geometry(), QRect(24, 64, 347, 337));
+        // The ticker text has the whole width of its box.
+        QCOMPARE(main.lblMsg->geometry(), Twips_Rect(120, 50, 5055, 1020));
+        QCOMPARE(main.lblMsg->geometry().right(), main.PicMsg->width() - 1);
         QCOMPARE(main.Picture4->geometry(), QRect(24, 143, 753, 411));
         QVERIFY(main.findChild<QLabel *>(QStringLiteral("ImgLogo"))->pixmap().width() > 0);
         QVERIFY(QFileInfo(G().DataDir + Caption(10)).isDir());
@@ -192,6 +225,111 @@ private slots:
         QVERIFY(splash.isVisible());
         QTest::keyClick(&splash, Qt::Key_A);
         QVERIFY(!splash.isVisible());
+    }
+
+    void splashSloganShadowAndPlace()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        frmSplash splash;
+        splash.Load();
+        QCOMPARE(splash.windowFlags() & Qt::WindowType_Mask, Qt::SplashScreen);
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        const QRect area = splash.screen()->availableGeometry();
+        QCOMPARE(splash.frameGeometry(),
+                 QRect(area.x() + (area.width() - 315) / 2, area.y() + (area.height() - 270) / 2, 315, 270));
+
+        // The shadow's letters lie exactly 15 twips right of and below the
+        // slogan's, clear of the logo and of the version.
+        const QRect text = Ink(splash.lblCatchyWord[1]);
+        const QRect shadow = Ink(splash.lblCatchyWord[0]);
+        QVERIFY(!text.isEmpty());
+        QCOMPARE(shadow, text.translated(1, 1));
+        QVERIFY(!text.united(shadow).intersects(splash.imgLogo->geometry()));
+        QVERIFY(!text.united(shadow).intersects(Ink(splash.lblVersion)));
+    }
+
+    void mainWindowIsCentred()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        folder.setPaths();
+        frmMain main;
+        main.Get_Settings();
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        const QRect area = main.screen()->availableGeometry();
+        const QRect frame = main.frameGeometry();
+        // (A screen narrower than the window keeps its left edge in view.)
+        QCOMPARE(frame.topLeft(), QPoint(qMax(area.x(), area.x() + (area.width() - frame.width()) / 2),
+                                         qMax(area.y(), area.y() + (area.height() - frame.height()) / 2)));
+    }
+
+    void everyWayOutCleansUp_data()
+    {
+        QTest::addColumn<bool>("busyStore");
+        QTest::newRow("user store busy at change user") << true;
+        QTest::newRow("no to the small screen") << false;
+    }
+    void everyWayOutCleansUp()
+    {
+        QFETCH(bool, busyStore);
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        folder.setPaths();
+        frmMain main;
+        main.Get_Settings();
+        users::Get_Users();  // the first start makes the user store
+        // What the last study run left in the temporary folder.
+        QVERIFY(test::Write_File(Study_File_Path(), "study"));
+        QVERIFY(test::Write_File(Sound_File_Path(1), "sound"));
+        if (busyStore) {
+            // An activity holds the store while the student changes user.
+            store::Connection activity(store::MainStoreConnection(users::User_Store_Path()));
+            activity.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.Change_User());
+            activity.execute(QStringLiteral("ROLLBACK"));
+        } else {
+            fake.screenSize = QSize(640, 480);
+            QVERIFY_THROWS_EXCEPTION(ProgramEnded, Check_Resolution());
+        }
+        QCOMPARE(fake.endedWith.size(), 1);
+        QVERIFY(!QFile::exists(Study_File_Path()));
+        QVERIFY(!QFile::exists(Sound_File_Path(1)));
+    }
+
+    void messageBoxesShowTheirTitleAndTheStudentsLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("buttons");
+        QTest::newRow("English") << "English" << QStringList{"&No", "&Yes"};
+        QTest::newRow("Spanish") << "Spanish" << QStringList{"&No", QStringLiteral("&Sí")};
+    }
+    void messageBoxesShowTheirTitleAndTheStudentsLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, buttons);
+        test::ProgramFolder folder;
+        QVERIFY(Load_Qt_Translations(language));
+        WidgetMessages messages;
+        QString title = QStringLiteral("<no box>");
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            title = box->windowTitle();
+            for (QAbstractButton *button : box->buttons())
+                shown << button->text();
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(messages.Message_Box(QStringLiteral("?"), QStringLiteral("ERROR"), Buttons::YesNo, Icon::Critical),
+                 Answer::No);
+        Load_Qt_Translations(QStringLiteral("English"));
+        QCOMPARE(title, QStringLiteral("ERROR"));
+        shown.sort();
+        QCOMPARE(shown, buttons);
     }
 
     void messageWindowHeights()

@@ -10,6 +10,7 @@
 #include "UsersTestSupport.h"
 #include "frmAdmin.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -281,6 +282,79 @@ private slots:
         window.TreeView1_NodeClick(item);
         QCOMPARE(Rows(window), rows);
         QVERIFY(fixture.fake.messages.isEmpty());
+    }
+
+    void keyboardAlone()
+    {
+        AdminFixture fixture;
+        Add_Sample_Results();
+        frmAdmin window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto press = [](Qt::Key key) {
+            QVERIFY(QApplication::focusWidget());
+            QTest::keyClick(static_cast<QWidget *>(nullptr), key);
+        };
+        // The view chooser first; Down chooses the students view.
+        window.cboView->setFocus();
+        press(Qt::Key_Down);
+        QCOMPARE(window.Tree_Tag(), 0);
+        QCOMPARE(Top_Texts(window.TreeView1), (QStringList{Ann, Bo, Cy}));
+
+        // Tab reaches the tree; moving onto a student opens nothing, Right
+        // opens it, and moving onto an activity lists its results.
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.btnClearDatabase);
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.TreeView1);
+        window.TreeView1->setCurrentItem(Top(window, Ann));
+        press(Qt::Key_Down);
+        QTreeWidgetItem *bo = Top(window, Bo);
+        QCOMPARE(window.TreeView1->currentItem(), bo);
+        QVERIFY(!bo->isExpanded());
+        press(Qt::Key_Right);
+        QVERIFY(bo->isExpanded());
+        press(Qt::Key_Down);
+        QCOMPARE(window.TreeView1->currentItem(), Second(window, Bo, QStringLiteral("Memory")));
+        QCOMPARE(Rows(window), QStringList{"Food's||2026-12-01|10:00:00"});
+        press(Qt::Key_Down);
+        QCOMPARE(Rows(window), QStringList{});  // Bo and Puzzle: no result
+
+        // Enter on a first-level node opens and closes it, as its click does;
+        // Enter on a second-level node lists again.
+        press(Qt::Key_Up);
+        press(Qt::Key_Up);
+        QCOMPARE(window.TreeView1->currentItem(), bo);
+        press(Qt::Key_Return);
+        QVERIFY(!bo->isExpanded());
+        press(Qt::Key_Space);
+        QVERIFY(bo->isExpanded());
+        press(Qt::Key_Down);
+        Put_Dummy_Row(window);
+        press(Qt::Key_Return);
+        QCOMPARE(Rows(window), QStringList{"Food's||2026-12-01|10:00:00"});
+        QVERIFY(window.isVisible());
+        QVERIFY(fixture.fake.messages.isEmpty());
+    }
+
+    void namesSortAsPeopleRead()
+    {
+        AdminFixture fixture;
+        Add_Profile(QStringLiteral("Ann"), QStringLiteral("Lee"), std::nullopt, 5);
+        for (const char *activity : {"zoo", "Zebra", "apple", "Pairs 10", "Pairs 2"})
+            test::Add_Score(QStringLiteral("Ann Lee"), QString::fromUtf8(activity), QStringLiteral("Birds"), QString(), 1.0);
+        for (const char *subject : {"Zapatos", "árbol", "Árboles", "Abrigo", "arco"})
+            test::Add_Score(QStringLiteral("Ann Lee"), QStringLiteral("zoo"), QString::fromUtf8(subject), QString(), 1.0);
+        frmAdmin window;
+        Choose(window, 1);
+        QCOMPARE(Top_Texts(window.TreeView1),
+                 (QStringList{"apple", "Pairs 2", "Pairs 10", "Zebra", "zoo"}));
+        const QStringList subjects{"Abrigo", QStringLiteral("árbol"), QStringLiteral("Árboles"), "arco", "Birds", "Zapatos"};
+        QCOMPARE(Child_Texts(Top(window, QStringLiteral("zoo"))), subjects);
+        Choose(window, 2);
+        QCOMPARE(Top_Texts(window.TreeView1), subjects);
+        // Names equal but for letter case keep one fixed order.
+        QCOMPARE(Sort_Names({"b", "B", "a"}), (QStringList{"a", "B", "b"}));
     }
 
     void firstLevelClickOnlyOpensAndCloses()
