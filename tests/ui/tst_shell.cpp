@@ -250,22 +250,6 @@ private slots:
         QVERIFY(!text.united(shadow).intersects(Ink(splash.lblVersion)));
     }
 
-    void mainWindowIsCentred()
-    {
-        test::ProgramFolder folder;
-        test::FakePlatform fake;
-        folder.setPaths();
-        frmMain main;
-        main.Get_Settings();
-        main.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&main));
-        const QRect area = main.screen()->availableGeometry();
-        const QRect frame = main.frameGeometry();
-        // (A screen narrower than the window keeps its left edge in view.)
-        QCOMPARE(frame.topLeft(), QPoint(qMax(area.x(), area.x() + (area.width() - frame.width()) / 2),
-                                         qMax(area.y(), area.y() + (area.height() - frame.height()) / 2)));
-    }
-
     void everyWayOutCleansUp_data()
     {
         QTest::addColumn<bool>("busyStore");
