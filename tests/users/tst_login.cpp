@@ -348,6 +348,40 @@ private slots:
         QCOMPARE(link.logins[0].name, QStringLiteral("Bea Moss"));
     }
 
+    void firstProfileWithKeysOnly()
+    {
+        UsersFixture fixture;
+        FakeLink link;
+        auto window = Load_Window(link);
+        window->Show_Profile_Window = [](frmNewUser &profile) {
+            profile.show();
+            QVERIFY(QTest::qWaitForWindowActive(&profile));
+            QTRY_COMPARE(QApplication::focusWidget(), profile.txtFirst);
+            QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("Ana"));
+            Press(Qt::Key_Tab);
+            QTest::keyClicks(static_cast<QWidget *>(nullptr), QStringLiteral("O'Brien"));
+            Press(Qt::Key_Return);
+            QCOMPARE(profile.result(), int(QDialog::Accepted));
+        };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        // An empty list: Tab, Tab reaches New Profile.
+        Press(Qt::Key_Tab);
+        Press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window->btnLogin[1]);
+        Press(Qt::Key_Return);
+        QCOMPARE(Texts(window->ListView1), QStringList{"Ana O'Brien"});
+        // Back in the login window the focus is on the new name, so Enter
+        // logs in rather than opening the profile window again.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->ListView1);
+        Press(Qt::Key_Return);
+        QCOMPARE(link.logins.size(), 1);
+        QCOMPARE(link.logins[0].name, QStringLiteral("Ana O'Brien"));
+        QVERIFY(link.logins[0].administrator);
+    }
+
     void rightsFollowEveryLoginAndCloseEnds()
     {
         UsersFixture fixture;

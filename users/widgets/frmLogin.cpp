@@ -393,6 +393,10 @@ void frmLogin::Run_Profile_Window(frmNewUser &window)
         Show_Profile_Window(window);
     else
         window.exec();
+    // The profile window ran the selection step while it was open; the focus
+    // goes where that step puts it, not back to the button that opened it.
+    if (window.result() == QDialog::Accepted)
+        Selection_Step(true);
 }
 
 void frmLogin::New_Profile()
