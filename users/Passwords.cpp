@@ -1,5 +1,7 @@
 #include "Passwords.h"
 
+#include "Globals.h"
+
 #include <QRegularExpression>
 
 #include <sodium.h>
@@ -29,12 +31,12 @@ bool Hash_Parameters(const QString &stored, unsigned long long *passes, unsigned
 QString Hash_Text(const QString &text)
 {
     if (!Init_Passwords())
-        throw std::runtime_error("The password library could not be started.");
+        throw std::runtime_error(Caption(186).toStdString());
     const QByteArray bytes = text.toUtf8();
     const HashCost cost = Password_Hash_Cost();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(hash, bytes.constData(), size_t(bytes.size()), cost.passes, cost.memory) != 0)
-        throw std::runtime_error("There is not enough memory to protect the password.");
+        throw std::runtime_error(Caption(187).toStdString());
     return QString::fromLatin1(hash);
 }
 
