@@ -393,8 +393,12 @@ void frmLogin::Run_Profile_Window(frmNewUser &window)
         Show_Profile_Window(window);
     else
         window.exec();
-    // The profile window ran the selection step while it was open; the focus
-    // goes where that step puts it, not back to the button that opened it.
+    // Back to this window, which the window manager need not pick among the
+    // centre's windows; the profile window ran the selection step while it
+    // was open, so the focus goes where that step puts it, not back to the
+    // button that opened it.
+    raise();
+    activateWindow();
     if (window.result() == QDialog::Accepted)
         Selection_Step(true);
 }
