@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -489,6 +490,43 @@ private slots:
         // The close box takes the same way, once.
         e.window.close();
         QCOMPARE(e.refreshes, change ? 1 : 0);
+    }
+
+    // Every command button is in the Tab round once it is enabled, and
+    // Space or Enter presses it.
+    void commandButtonsWithTheKeys()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 3);
+        Make_Folder(QStringLiteral("Travel"), {{QStringLiteral("Airport"), QStringLiteral("Alpha.spa"), 2}});
+        Editor e;
+        Click(e.right, e.folder(QStringLiteral("Travel")));
+        const QList<QPushButton *> buttons = {e.window.btnNewFolder, e.window.btnNewSubject, e.window.btnRename,
+                                              e.window.btnDelete, e.window.btnDone};
+        QList<QWidget *> round;
+        e.right->setFocus();
+        for (int i = 0; i < 20 && (round.isEmpty() || round.last() != e.right); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            round << QApplication::focusWidget();
+        }
+        for (QPushButton *button : buttons) {
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
+            QVERIFY2(round.contains(button), qPrintable(button->objectName()));
+        }
+
+        const int before = e.right->topLevelItemCount();
+        e.window.btnNewFolder->setFocus();
+        QTest::keyClick(e.window.btnNewFolder, Qt::Key_Space);
+        QCOMPARE(e.right->topLevelItemCount(), before + 1);
+        QVERIFY(Label_Editor(e.right));
+        QTest::keyClick(Label_Editor(e.right), Qt::Key_Escape);
+
+        e.window.btnDone->setFocus();
+        QTest::keyClick(e.window.btnDone, Qt::Key_Return);
+        QVERIFY(!e.window.isVisible());
+        QCOMPARE(e.refreshes, 1);
     }
 
     void newFolderNames()

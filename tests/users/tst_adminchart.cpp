@@ -128,8 +128,8 @@ QStringList Drawn_Scores(const frmAdmin &window)
 }
 
 // Picks an entry of the Export button's menu as a user does: a click on
-// the button opens it, the keys choose.
-void Pick_Export_Entry(frmAdmin &window, int entry)
+// the button (or Space on it) opens it, the keys choose.
+void Pick_Export_Entry(frmAdmin &window, int entry, bool keysOnly = false)
 {
     bool picked = false;
     QTimer::singleShot(0, [&] {
@@ -141,7 +141,10 @@ void Pick_Export_Entry(frmAdmin &window, int entry)
         QTest::keyClick(popup, Qt::Key_Return);
         picked = true;
     });
-    QTest::mouseClick(window.btnExport, Qt::LeftButton);
+    if (keysOnly)
+        QTest::keyClick(window.btnExport, Qt::Key_Space);
+    else
+        QTest::mouseClick(window.btnExport, Qt::LeftButton);
     QTRY_VERIFY(picked);
 }
 
@@ -319,6 +322,33 @@ private slots:
         Pick_Export_Entry(window, 1);
         QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(256) + QStringLiteral(".csv"));
         QCOMPARE(Csv_Rows(test::Read_File(all)).size(), 7);
+    }
+
+    void chartAndExportWithTheKeys()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        // The command buttons follow the view chooser in the Tab round.
+        window.cboView->setFocus();
+        const QList<QWidget *> expected = {window.btnChart, window.btnExport, window.btnClearDatabase};
+        for (QWidget *button : expected) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), button);
+        }
+
+        Click_Node(window, 0, Ann, Flashcards);
+        window.btnChart->setFocus();
+        QTest::keyClick(window.btnChart, Qt::Key_Return);
+        QVERIFY(window.btnChart->isChecked());
+        QVERIFY(window.picChart->isVisible());
+
+        const QString listing = fixture.folder.file(QStringLiteral("keys.csv"));
+        fixture.fake.saveAnswers.enqueue(listing);
+        window.btnExport->setFocus();
+        Pick_Export_Entry(window, 0, true);
+        QCOMPARE(fixture.fake.saveDialogs.size(), 1);
+        QCOMPARE(Csv_Rows(test::Read_File(listing)).size(), window.ListView1->topLevelItemCount());
     }
 
     void exportCancelledOrRefused()
