@@ -301,12 +301,14 @@ private slots:
         QCOMPARE(window.Tree_Tag(), 0);
         QCOMPARE(Top_Texts(window.TreeView1), (QStringList{Ann, Bo, Cy}));
 
-        // Tab reaches the tree; moving onto a student opens nothing, Right
-        // opens it, and moving onto an activity lists its results.
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window.btnClearDatabase);
-        press(Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), window.TreeView1);
+        // Tab passes the command buttons and reaches the tree; moving onto a
+        // student opens nothing, Right opens it, and moving onto an activity
+        // lists its results.
+        for (QWidget *next : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport),
+                              static_cast<QWidget *>(window.btnClearDatabase), static_cast<QWidget *>(window.TreeView1)}) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
         window.TreeView1->setCurrentItem(Top(window, Ann));
         press(Qt::Key_Down);
         QTreeWidgetItem *bo = Top(window, Bo);

@@ -329,14 +329,8 @@ private slots:
         ChartFixture fixture;
         frmAdmin window;
         Show(window);
-        // The command buttons follow the view chooser in the Tab round.
-        window.cboView->setFocus();
-        const QList<QWidget *> expected = {window.btnChart, window.btnExport, window.btnClearDatabase};
-        for (QWidget *button : expected) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), button);
-        }
-
+        // Enter shows the chart; Space opens the Export menu (the Tab round
+        // that reaches both is in tst_admin).
         Click_Node(window, 0, Ann, Flashcards);
         window.btnChart->setFocus();
         QTest::keyClick(window.btnChart, Qt::Key_Return);
