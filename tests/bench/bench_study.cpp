@@ -1,5 +1,11 @@
-// Figures of the subject tree, the random phrase draw and the start of a
-// study run, on a generated catalogue: bench_study [RUNS]. Prints medians.
+// Figures of the subject tree, the random phrase draw, a subject click, the
+// start of a study run and listening: bench_study [RUNS] [--shipped-only].
+// Prints medians.
+//
+// The reads are timed on the shipped subjects (real spoken sounds, several
+// hundred kilobytes a file), each beside the floor of the bytes it must move.
+// The tree build is timed on a generated catalogue of 1,000 subjects, whose
+// sounds stay tiny because building the tree never opens them.
 
 #include "Browse.h"
 #include "Captions.h"
@@ -18,6 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
@@ -27,45 +34,168 @@ using namespace lumi;
 
 namespace {
 
-double Median_Ms(int runs, const std::function<void()> &work)
+double Median(QList<double> times)
 {
-    QList<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << timer.nsecsElapsed() / 1e6;
-    }
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
 
-// A spoken-phrase-sized wave (about 1.5 s of 22 kHz mono), as the samples are.
-QByteArray Phrase_Wave(int seed)
+double Time_Ms(const std::function<void()> &work)
 {
-    QByteArray wave = test::Tiny_Wave(seed);
-    const QByteArray samples(66000, char(seed & 0x7f));
-    wave.append(samples);
-    const quint32 riff = quint32(wave.size() - 8), data = quint32(wave.size() - 44);
-    qToLittleEndian(riff, wave.data() + 4);
-    qToLittleEndian(data, wave.data() + 40);
-    return wave;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double Median_Ms(int runs, const std::function<void()> &work)
+{
+    QList<double> times;
+    for (int i = 0; i < runs; ++i)
+        times << Time_Ms(work);
+    return Median(times);
 }
 
 void Row(const char *what, double ms, const char *note = "")
 {
-    std::printf("  %-52s %9.2f ms  %s\n", what, ms, note);
+    std::printf("  %-56s %9.3f ms  %s\n", what, ms, note);
 }
 
-}  // namespace
-
-int main(int argc, char **argv)
+void Ratio(const char *what, double ratio, double target)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Q_INIT_RESOURCE(lumivera_artwork);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    std::printf("  %-56s %9.2fx     target <= %.0fx: %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+}
 
+QString Load_Average()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
+}
+
+// The shipped subjects: the random draw, a click on each subject in the tree,
+// an activity click on a subject of ten phrases and on a virtual subject of
+// ten phrases from ten files, and hearing one phrase.
+void Shipped_Catalogue(int runs)
+{
+    test::ProgramFolder folder;
+    folder.setPaths();
+    folder.copySampleSubjects();
+    test::FakePlatform fake;
+    const QString dir = G().InstalledSubjectsDir;
+    const QStringList installed = List_Files(dir, QStringLiteral("*.") + G().LanguageCode);
+    if (installed.isEmpty()) {
+        std::printf("No shipped subjects in %s: build the target lumivera_subjects first.\n", qPrintable(dir));
+        std::exit(1);
+    }
+    qint64 bytes = 0, soundBytes = 0;
+    int phrases = 0;
+    QString tenPhrases;
+    QList<SubjectChild> mixed;
+    for (const QString &file : installed) {
+        bytes += QFileInfo(dir + file).size();
+        const QList<Phrase> read = Read_Phrases(dir + file, WithSound::Yes);
+        phrases += int(read.size());
+        for (const Phrase &phrase : read)
+            soundBytes += phrase.sound.size();
+        if (tenPhrases.isEmpty() && read.size() == 10)
+            tenPhrases = file;
+        if (mixed.size() < 10 && !read.isEmpty())
+            mixed.append({read[0].translation, NodeTag::Phrase(file, read[0])});
+    }
+    std::printf("Shipped catalogue: %lld subjects, %d phrases, %.0f KB a file, %.0f KB a sound\n",
+                qint64(installed.size()), phrases, bytes / 1024.0 / installed.size(), soundBytes / 1024.0 / phrases);
+
+    const double drawMs = Median_Ms(runs, [&] {
+        if (Get_Random_Phrases(installed).phrases.size() != 10)
+            std::abort();
+    });
+    Row("random draw of ten phrases (Get_Random_Phrases)", drawMs, drawMs < 20 ? "target < 20 ms: met" : "target < 20 ms: MISSED");
+
+    // A click on each subject in the tree lists its phrases under it.
+    QWidget window;
+    auto *widget = new ui::SubjectTreeWidget(&window);
+    ui::SubjectTree tree(widget, &window);
+    tree.Create_Folders();
+    tree.Get_Subjects();
+    QTreeWidgetItem *subjects = tree.Node(1);
+    QList<double> clicks;
+    for (int run = 0; run < runs; ++run) {
+        for (int i = 0; i < subjects->childCount(); ++i) {
+            QTreeWidgetItem *node = subjects->child(i);
+            qDeleteAll(node->takeChildren());
+            tree.Select(node);
+            clicks << Time_Ms([&] { tree.Node_Click(node); });
+            if (node->childCount() == 0)
+                std::abort();
+        }
+    }
+    const double clickMs = Median(clicks);
+    Row("subject click in the tree (lists its phrases)", clickMs, clickMs < 1 ? "target < 1 ms: met" : "target < 1 ms: MISSED");
+    Row("  its floor: read one subject file whole (one read)", Median_Ms(runs * int(installed.size()), [&] {
+            static int next = 0;
+            QFile file(dir + installed[next++ % installed.size()]);
+            file.open(QIODevice::ReadOnly);
+            if (file.readAll().isEmpty())
+                std::abort();
+        }));
+    Row("  piece: Check_Subject", Median_Ms(runs, [&] { Check_Subject(installed[0]); }));
+    Row("  piece: Phrase_Count", Median_Ms(runs, [&] { Phrase_Count(dir + installed[0]); }));
+    Row("  piece: Read_Phrases, texts", Median_Ms(runs, [&] { Read_Phrases(dir + installed[0]); }));
+
+    // An activity click, up to the program start, on the subject and on the
+    // virtual subject, beside the floor of writing the same files.
+    const auto run = [&](const QString &text, const NodeTag &subject, const QList<SubjectChild> &children) {
+        return Median_Ms(runs, [&] {
+            if (Study_With_Activity(QStringLiteral("Flashcards"), text, subject, children) != StudyOutcome::Started)
+                std::abort();
+        });
+    };
+    const auto writeFloor = [&] {
+        QList<QByteArray> sounds;
+        for (int k = 1; k <= Study().PhraseCount; ++k)
+            sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
+        const QByteArray handOff = test::Read_File(Study_File_Path());
+        // As the run does, the old files go first: rewriting a file in place
+        // makes the file system flush it on close.
+        return Median_Ms(runs, [&] {
+            Delete_Study_Files();
+            for (int k = 1; k <= sounds.size(); ++k) {
+                QFile file(Sound_File_Path(k));
+                file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                file.write(sounds[k - 1]);
+            }
+            QFile file(Study_File_Path());
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(handOff);
+        });
+    };
+    if (!tenPhrases.isEmpty()) {
+        const double runMs = run(Proper_Title(tenPhrases), NodeTag::Subject(tenPhrases), {});
+        const double floorMs = writeFloor();
+        Row("activity click to program start (a subject of 10)", runMs);
+        Row("  its floor: write the same ten sounds and hand-off", floorMs);
+        Ratio("  ratio run / floor", runMs / floorMs, 2);
+        Row("  piece: Read_Phrases with sounds", Median_Ms(runs, [&] { Read_Phrases(dir + tenPhrases, WithSound::Yes); }));
+    }
+    const double virtualMs = run(QStringLiteral("Mixed"), NodeTag::Random_Phrases_Holder(), mixed);
+    const double virtualFloorMs = writeFloor();
+    std::printf("  %-56s %9.3f ms  (%lld phrases of as many files)\n", "activity click to program start (virtual subject)",
+                virtualMs, qint64(mixed.size()));
+    Row("  its floor: write the same sounds and hand-off", virtualFloorMs);
+    Ratio("  ratio run / floor", virtualMs / virtualFloorMs, 2);
+    Delete_Study_Files();
+
+    const NodeTag heard = mixed[0].tag;
+    Row("hear a phrase, up to playing its file", Median_Ms(runs, [&] { Listen_to_Phrase(heard); }));
+    if (fake.soundFiles.isEmpty())
+        std::abort();
+}
+
+// A wide catalogue: the whole subject tree.
+void Generated_Catalogue(int runs)
+{
     test::ProgramFolder folder;
     folder.setPaths();
     test::FakePlatform fake;
@@ -93,9 +223,8 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::printf("Catalogue: 1000 installed subjects, 100 virtual folders of 10 subjects (built in %.1f s)\n",
+    std::printf("Generated catalogue: 1000 installed subjects, 100 virtual folders of 10 subjects (built in %.1f s)\n",
                 building.elapsed() / 1000.0);
-    std::printf("Medians of %d runs:\n", runs);
 
     QWidget window;
     auto *widget = new ui::SubjectTreeWidget(&window);
@@ -126,48 +255,31 @@ int main(int argc, char **argv)
     });
     Row("tree build (Create_Folders+Get_Subjects+Get_vSubjects)", treeMs, treeMs < 1000 ? "target < 1000 ms: met" : "target < 1000 ms: MISSED");
     Row("raw floor: open and read each of the 1,100 files", everyFileMs);
-    std::printf("  %-52s %9.2fx     %s\n", "ratio tree / floor", treeMs / everyFileMs, treeMs <= 3 * everyFileMs ? "target <= 3x: met" : "target <= 3x: MISSED");
+    Ratio("ratio tree / floor", treeMs / everyFileMs, 3);
     Row("stricter floor: list folders, read the virtual files", floorMs);
-    std::printf("  %-52s %9.2fx\n", "ratio tree / stricter floor", treeMs / floorMs);
+    std::printf("  %-56s %9.2fx\n", "ratio tree / stricter floor", treeMs / floorMs);
     std::printf("  (top-level nodes: %d)\n", nodes);
+}
 
-    const double drawMs = Median_Ms(runs, [&] {
-        const RandomPhrases drawn = Get_Random_Phrases(installed);
-        if (drawn.phrases.size() != 10)
-            std::abort();
-    });
-    Row("random draw of ten phrases (Get_Random_Phrases)", drawMs, drawMs < 50 ? "target < 50 ms: met" : "target < 50 ms: MISSED");
+}  // namespace
 
-    // A study run of ten phrases with spoken-size sounds, up to the program start.
-    QList<Phrase> phrases = test::Make_Subject(QStringLiteral("Run_Ten.spa"), 10);
-    for (int i = 0; i < phrases.size(); ++i)
-        phrases[i].sound = Phrase_Wave(i);
-    Write_Subject_File(G().InstalledSubjectsDir + QStringLiteral("Run_Ten.spa"), G().ProgramCode, phrases);
-    const double runMs = Median_Ms(runs, [&] {
-        if (Study_With_Activity(QStringLiteral("Flashcards"), QStringLiteral("Run Ten"),
-                                NodeTag::Subject(QStringLiteral("Run_Ten.spa")), {}) != StudyOutcome::Started)
-            std::abort();
-    });
-    const QByteArray handOff = test::Read_File(Study_File_Path());
-    const double writeFloorMs = Median_Ms(runs, [&] {
-        for (int k = 1; k <= 10; ++k) {
-            QFile file(Sound_File_Path(k));
-            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            file.write(phrases[k - 1].sound);
-        }
-        QFile file(Study_File_Path());
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(handOff);
-    });
-    Row("activity click to program start (10 phrases)", runMs, runMs < 30 ? "target < 30 ms: met" : "target < 30 ms: MISSED");
-    Row("raw floor (write the same ten sounds and hand-off)", writeFloorMs);
-    std::printf("  %-52s %9.2fx     %s\n", "ratio run / floor", runMs / writeFloorMs,
-                runMs <= 2 * writeFloorMs ? "target <= 2x: met" : "target <= 2x: MISSED");
-    std::printf("  where the run's time goes:\n");
-    Row("  piece: Check_Subject", Median_Ms(runs, [&] { Check_Subject(QStringLiteral("Run_Ten.spa")); }));
-    Row("  piece: Read_Phrases with sounds (decrypts them)", Median_Ms(runs, [&] { Read_Phrases(G().InstalledSubjectsDir + QStringLiteral("Run_Ten.spa"), WithSound::Yes); }));
-    Row("  piece: Delete_Study_Files", Median_Ms(runs, [&] { Delete_Study_Files(); }));
-    Row("  piece: Write_Study_File", Median_Ms(runs, [&] { Write_Study_File(QStringLiteral("x")); }));
-    Delete_Study_Files();
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Q_INIT_RESOURCE(lumivera_artwork);
+    int runs = 7;
+    bool generated = true;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--shipped-only")
+            generated = false;
+        else
+            runs = std::max(1, atoi(argv[i]));
+    }
+    std::printf("Medians of %d runs; load average at the start: %s\n", runs, qPrintable(Load_Average()));
+    Shipped_Catalogue(runs);
+    if (generated)
+        Generated_Catalogue(runs);
+    std::printf("Load average at the end: %s\n", qPrintable(Load_Average()));
     return 0;
 }
