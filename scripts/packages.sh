@@ -1,10 +1,10 @@
 # Debian 12 packages, sourced by run.sh and test.sh.
 # What running the centre needs.
 LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network6 qt6-qpa-plugins qt6-translations-l10n
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsqlcipher0 libsodium23 fonts-dejavu-core fonts-liberation xdg-utils"
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsqlcipher0 libssl3 libsodium23 fonts-dejavu-core fonts-liberation xdg-utils"
 # What building it needs (the sample subjects are spoken by espeak-ng).
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
-  qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libsodium-dev espeak-ng"
+  qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libssl-dev libsodium-dev espeak-ng"
 # What only the tests need (the store shell checks the documented key procedure;
 # the installed editions are validated and started on a display of their own;
 # titles and the task bar are read back from a private X server).

@@ -1,5 +1,7 @@
 #include "Store.h"
 
+#include "ReadOnlyFiles.h"
+
 #include <sqlite3.h>
 
 #include <QCryptographicHash>
@@ -18,10 +20,16 @@ bool StoreError::isBusy() const
     return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
 }
 
+namespace {
+QByteArray Raw_Key_Bytes(const QString &password)
+{
+    return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
+}
+}  // namespace
+
 QByteArray Raw_Key(const QString &password)
 {
-    const QByteArray digest = QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
-    return "x'" + digest.toHex().toUpper() + "'";
+    return "x'" + Raw_Key_Bytes(password).toHex().toUpper() + "'";
 }
 
 Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(store.path)
@@ -30,6 +38,18 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
     // store would hide the real problem ("no such table").
     if (mode != OpenMode::Create && !QFileInfo(store.path).isFile())
         throw StoreError(QStringLiteral("The file does not exist: %1").arg(store.path), store.path, SQLITE_CANTOPEN);
+
+    // Reads take our own road when the file allows it; the engine's road
+    // below then only serves files that do not open that way, and reports
+    // why.
+    if (mode == OpenMode::ReadOnly) {
+        m_db = Open_Decoded(store.path, Raw_Key_Bytes(store.password));
+        if (m_db) {
+            sqlite3_busy_timeout(m_db, 5000);
+            sqlite3_exec(m_db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
 
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {

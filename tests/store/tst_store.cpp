@@ -1,10 +1,12 @@
 // The record store layer over real encrypted files.
 
 #include "Connections.h"
+#include "ReadOnlyFiles.h"
 #include "Store.h"
 #include "TestFolders.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@
 
 using namespace lumi;
 using namespace lumi::store;
+
+Q_DECLARE_METATYPE(lumi::store::OpenMode)
 
 class tst_Store : public QObject {
     Q_OBJECT
@@ -30,22 +34,56 @@ private:
         return path;
     }
 
+    // A store with a short text row and rows of large blobs (far more pages
+    // than a read takes one by one), and the blobs written.
+    QList<QByteArray> storeWithBlobs(const QString &path)
+    {
+        QList<QByteArray> blobs;
+        Connection db({path, QStringLiteral("k")});
+        Statement insert = db.prepare(QStringLiteral("INSERT INTO t (s, b) VALUES (?, ?)"));
+        for (int row = 0; row < 5; ++row) {
+            QByteArray blob(row * 60 * 1024 + 7, '\0');
+            for (qsizetype i = 0; i < blob.size(); ++i)
+                blob[i] = char((i * 7919 + row) & 0xff);
+            insert.reset();
+            insert.bind(1, QStringLiteral("row %1").arg(row)).bind(2, blob).run();
+            blobs << blob;
+        }
+        return blobs;
+    }
+
+    // Flips one bit of the stored file at offset.
+    static void damage(const QString &path, qint64 offset)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(offset));
+        char byte = 0;
+        QVERIFY(file.getChar(&byte));
+        QVERIFY(file.seek(offset));
+        QVERIFY(file.putChar(char(byte ^ 0x10)));
+    }
+
 private slots:
     void openWithKeys_data()
     {
         QTest::addColumn<QString>("password");
+        QTest::addColumn<OpenMode>("mode");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("right key") << "secret" << true;
-        QTest::newRow("wrong key") << "other" << false;
-        QTest::newRow("empty key") << "" << false;
+        for (const auto &[name, mode] : {std::pair{"", OpenMode::ReadWrite}, std::pair{"read-only: ", OpenMode::ReadOnly}}) {
+            QTest::addRow("%sright key", name) << "secret" << mode << true;
+            QTest::addRow("%swrong key", name) << "other" << mode << false;
+            QTest::addRow("%sempty key", name) << "" << mode << false;
+        }
     }
     void openWithKeys()
     {
         QFETCH(QString, password);
+        QFETCH(OpenMode, mode);
         QFETCH(bool, opens);
         const QString path = newStore(QStringLiteral("keys.db"), QStringLiteral("secret"));
         try {
-            Connection db({path, password});
+            Connection db({path, password}, mode);
             QVERIFY2(opens, "a wrong key must not open the store");
             Statement q = db.prepare(QStringLiteral("SELECT count(*) FROM t"));
             QVERIFY(q.next());
@@ -62,6 +100,16 @@ private slots:
         const QString text = m_dir.filePath(QStringLiteral("text.dat"));
         QVERIFY(test::Write_File(text, QByteArray("just some words, not a store at all\n").repeated(200)));
         QVERIFY_THROWS_EXCEPTION(StoreError, Connection({text, QStringLiteral("secret")}));
+        try {
+            Connection db({text, QStringLiteral("secret")}, OpenMode::ReadOnly);
+            QFAIL("a text file opened as a store");
+        } catch (const StoreError &error) {
+            QVERIFY2(error.message().contains(QLatin1String("not a database")), qPrintable(error.message()));
+        }
+        // Shorter than one page.
+        const QString tiny = m_dir.filePath(QStringLiteral("tiny.dat"));
+        QVERIFY(test::Write_File(tiny, QByteArray("SQLite format 3")));
+        QVERIFY_THROWS_EXCEPTION(StoreError, Connection({tiny, QStringLiteral("secret")}, OpenMode::ReadOnly));
 
         // A missing store is an error and no empty file is left behind.
         const QString missing = m_dir.filePath(QStringLiteral("missing.dat"));
@@ -93,6 +141,72 @@ private slots:
         QCOMPARE(q.blob(QStringLiteral("b")), big);
         QVERIFY(!q.next());
         QVERIFY_THROWS_EXCEPTION(StoreError, q.text(QStringLiteral("nosuchcolumn")));
+    }
+
+    // Reads check and decrypt the pages in the store layer; writes leave it
+    // to the engine. Every byte the engine wrote must read back.
+    void readOnlyReadsWhatTheEngineWrote()
+    {
+        const QString path = newStore(QStringLiteral("blobs.db"), QStringLiteral("k"));
+        const QList<QByteArray> blobs = storeWithBlobs(path);
+        qsizetype bytes = 0;
+        for (const QByteArray &blob : blobs)
+            bytes += blob.size();
+        const qint64 before = Decoded_Pages();
+        Connection db({path, QStringLiteral("k")}, OpenMode::ReadOnly);
+        Statement q = db.prepare(QStringLiteral("SELECT s, b FROM t"));
+        for (int row = 0; row < blobs.size(); ++row) {
+            QVERIFY(q.next());
+            QCOMPARE(q.text(0), QStringLiteral("row %1").arg(row));
+            QCOMPARE(q.blob(1), blobs[row]);
+        }
+        QVERIFY(!q.next());
+        QVERIFY2(Decoded_Pages() - before > bytes / 1024, "the reads did not go through the store layer's decoding");
+    }
+
+    void damagedPageFailsItsRead_data()
+    {
+        QTest::addColumn<OpenMode>("mode");
+        QTest::newRow("read-only") << OpenMode::ReadOnly;
+        QTest::newRow("read-write") << OpenMode::ReadWrite;
+    }
+    void damagedPageFailsItsRead()
+    {
+        QFETCH(OpenMode, mode);
+        const QString path = newStore(QStringLiteral("damaged.db"), QStringLiteral("k"));
+        storeWithBlobs(path);
+        // A page well inside the largest blob.
+        damage(path, QFileInfo(path).size() - 100 * 1024 + 300);
+        Connection db({path, QStringLiteral("k")}, mode);
+        // The rows' texts live on other pages and still read.
+        Statement texts = db.prepare(QStringLiteral("SELECT s FROM t"));
+        int rows = 0;
+        while (texts.next())
+            ++rows;
+        QCOMPARE(rows, 5);
+        try {
+            Statement blobs = db.prepare(QStringLiteral("SELECT b FROM t"));
+            while (blobs.next())
+                blobs.blob(0);
+            QFAIL("a damaged page was read as data");
+        } catch (const StoreError &error) {
+            QVERIFY(!error.message().isEmpty());
+        }
+    }
+
+    void damagedFirstPageIsNotAStore()
+    {
+        const QString path = newStore(QStringLiteral("first.db"), QStringLiteral("k"));
+        storeWithBlobs(path);
+        damage(path, 200);
+        for (const OpenMode mode : {OpenMode::ReadOnly, OpenMode::ReadWrite}) {
+            try {
+                Connection db({path, QStringLiteral("k")}, mode);
+                QFAIL("a store with a damaged first page opened");
+            } catch (const StoreError &error) {
+                QVERIFY2(error.message().contains(QLatin1String("not a database")), qPrintable(error.message()));
+            }
+        }
     }
 
     void rowsInStoredOrder()
@@ -136,17 +250,27 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(StoreError, Connection({none, QStringLiteral("k")}));
     }
 
+    void busyStoreWaitsThenFails_data()
+    {
+        QTest::addColumn<OpenMode>("mode");
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("write") << OpenMode::ReadWrite << "INSERT INTO t (s) VALUES ('x')";
+        QTest::newRow("read-only read") << OpenMode::ReadOnly << "SELECT count(*) FROM t";
+    }
     void busyStoreWaitsThenFails()
     {
+        QFETCH(OpenMode, mode);
+        QFETCH(QString, sql);
         const QString path = newStore(QStringLiteral("busy.db"), QStringLiteral("k"));
         Connection holder({path, QStringLiteral("k")});
         holder.execute(QStringLiteral("BEGIN EXCLUSIVE"));
         // A second process holds the store: this one reports busy, it never
-        // corrupts anything. (busy_timeout is 5 s; the exclusive lock outlasts it.)
+        // reads a half-written page nor corrupts anything. (busy_timeout is
+        // 5 s; the exclusive lock outlasts it.)
         try {
-            Connection other({path, QStringLiteral("k")});
-            other.prepare(QStringLiteral("INSERT INTO t (s) VALUES ('x')")).run();
-            QFAIL("a locked store must not accept a write");
+            Connection other({path, QStringLiteral("k")}, mode);
+            other.prepare(sql).run();
+            QFAIL("a store locked for writing must not be used");
         } catch (const StoreError &error) {
             QVERIFY2(error.isBusy(), qPrintable(error.message()));
         }
