@@ -76,7 +76,7 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
                 const QString path = dir + file;
                 const int count = Phrase_Count(path);
                 if (count > 0) {
-                    phrase = Read_Drawn_Phrase(path, Draw_Below(count) + 1);
+                    phrase = Read_Drawn_Phrase(path, Draw_Below(count) + 1, WithSound::No);
                     if (!phrase) {
                         // The numbers have gaps: draw among those in 1..count.
                         QList<qint64> numbers;
@@ -84,7 +84,7 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
                             if (p.number >= 1 && p.number <= count)
                                 numbers << p.number;
                         if (!numbers.isEmpty())
-                            phrase = Read_Drawn_Phrase(path, numbers[Draw_Below(int(numbers.size()))]);
+                            phrase = Read_Drawn_Phrase(path, numbers[Draw_Below(int(numbers.size()))], WithSound::No);
                     }
                 }
             } catch (const store::StoreError &) {
@@ -153,7 +153,7 @@ PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, co
     try {
         if (!File_Exists(path))
             throw std::runtime_error((Caption(172) + QLatin1Char(' ') + file).toStdString());
-        const std::optional<Phrase> stored = Read_Phrase(path, phrase.number());
+        const std::optional<Phrase> stored = Read_Phrase(path, phrase.number(), WithSound::No);
         if (!stored)
             throw std::runtime_error(Missing_Phrase_Text(file, phrase.number()).toStdString());
         const auto keep = [](const QString &typed, const QString &old) {

@@ -14,29 +14,40 @@ using store::Subject_Connection_String;
 
 namespace {
 
+// The texts of a row, then its sound: in every subject file the sound is the
+// last column, so a reader that names only the texts never touches the pages
+// that hold the sound's bytes (decrypting them is most of a read's cost).
+QString Phrase_Columns(WithSound sound)
+{
+    return sound == WithSound::Yes ? QStringLiteral("pkPhraseNo, tPhrase, tTranslation, tTranslation2, bsound")
+                                   : QStringLiteral("pkPhraseNo, tPhrase, tTranslation, tTranslation2");
+}
+
 Phrase Read_Row(const Statement &row, WithSound sound)
 {
     Phrase phrase;
-    phrase.number = row.integer(QStringLiteral("pkPhraseNo"));
-    phrase.phrase = row.text(QStringLiteral("tPhrase"));
-    phrase.translation = row.text(QStringLiteral("tTranslation"));
-    phrase.translation2 = row.text(QStringLiteral("tTranslation2"));
+    phrase.number = row.integer(0);
+    phrase.phrase = row.text(1);
+    phrase.translation = row.text(2);
+    phrase.translation2 = row.text(3);
     if (sound == WithSound::Yes) {
-        phrase.sound = row.blob(QStringLiteral("bsound"));
+        phrase.sound = row.blob(4);
         if (phrase.sound.isEmpty())
             phrase.sound = QByteArray();
     }
     return phrase;
 }
 
-std::optional<Phrase> Read_One(const QString &path, const QString &sql, qint64 number)
+// where is "where pkPhraseNo =" or, for the random draw, "WHERE pkPhraseNO =".
+std::optional<Phrase> Read_One(const QString &path, const QString &where, qint64 number, WithSound sound)
 {
     Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
-    Statement query = db.prepare(sql);
+    Statement query = db.prepare(QStringLiteral("SELECT ") + Phrase_Columns(sound) + QStringLiteral(" FROM tblPhrases ")
+                                 + where + QStringLiteral(" ?"));
     query.bind(1, number);
     if (!query.next())
         return std::nullopt;
-    return Read_Row(query, WithSound::Yes);
+    return Read_Row(query, sound);
 }
 
 }  // namespace
@@ -44,7 +55,7 @@ std::optional<Phrase> Read_One(const QString &path, const QString &sql, qint64 n
 QList<Phrase> Read_Phrases(const QString &path, WithSound sound)
 {
     Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
-    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblPhrases"));
+    Statement query = db.prepare(QStringLiteral("SELECT ") + Phrase_Columns(sound) + QStringLiteral(" FROM tblPhrases"));
     QList<Phrase> phrases;
     while (query.next())
         phrases.append(Read_Row(query, sound));
@@ -53,22 +64,21 @@ QList<Phrase> Read_Phrases(const QString &path, WithSound sound)
 
 int Phrase_Count(const QString &path)
 {
+    // Counting walks the table's own pages, never a sound.
     Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
-    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblPhrases"));
-    int count = 0;
-    while (query.next())
-        ++count;
-    return count;
+    Statement query = db.prepare(QStringLiteral("SELECT count(*) FROM tblPhrases"));
+    query.next();
+    return int(query.integer(0));
 }
 
-std::optional<Phrase> Read_Phrase(const QString &path, qint64 number)
+std::optional<Phrase> Read_Phrase(const QString &path, qint64 number, WithSound sound)
 {
-    return Read_One(path, QStringLiteral("SELECT * FROM tblPhrases where pkPhraseNo = ?"), number);
+    return Read_One(path, QStringLiteral("where pkPhraseNo ="), number, sound);
 }
 
-std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number)
+std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number, WithSound sound)
 {
-    return Read_One(path, QStringLiteral("SELECT * FROM tblPhrases WHERE pkPhraseNO = ?"), number);
+    return Read_One(path, QStringLiteral("WHERE pkPhraseNO ="), number, sound);
 }
 
 std::optional<QString> Read_Program_Code(const QString &path)

@@ -29,16 +29,17 @@ struct Phrase {
 
 enum class WithSound { No, Yes };
 
-// Every phrase in the order the store keeps them ("SELECT * FROM tblPhrases").
+// Every phrase in the order the store keeps them (the rows of
+// "SELECT * FROM tblPhrases"); sounds only when asked for.
 QList<Phrase> Read_Phrases(const QString &path, WithSound sound = WithSound::No);
 // The number of phrases (the row count of "SELECT * FROM tblPhrases").
 int Phrase_Count(const QString &path);
-// One phrase with its sound, or nothing when no row has that number
-// ("SELECT * FROM tblPhrases where pkPhraseNo = ?").
-std::optional<Phrase> Read_Phrase(const QString &path, qint64 number);
+// One phrase, with its sound unless told otherwise, or nothing when no row
+// has that number ("SELECT * FROM tblPhrases where pkPhraseNo = ?").
+std::optional<Phrase> Read_Phrase(const QString &path, qint64 number, WithSound sound = WithSound::Yes);
 // The same for the random phrase draw, with the draw's own query shape
 // ("SELECT * FROM tblPhrases WHERE pkPhraseNO = ?").
-std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number);
+std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number, WithSound sound = WithSound::Yes);
 // tProgramCode of the first row of tblProperties; nothing when it is Null.
 // A table without rows throws ("No current record.").
 std::optional<QString> Read_Program_Code(const QString &path);

@@ -4,6 +4,7 @@
 #include "FakePlatform.h"
 #include "Globals.h"
 #include "NodeTag.h"
+#include "ReadOnlyFiles.h"
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
@@ -113,6 +114,8 @@ private slots:
     void checkFollowsTheEdition();
 
     void readPhrases();
+    void textReadersLeaveSoundsUnread_data();
+    void textReadersLeaveSoundsUnread();
     void nullTextsReadEmpty();
     void readFailuresKeepTheFile_data();
     void readFailuresKeepTheFile();
@@ -342,6 +345,60 @@ void SubjectsTest::readPhrases()
     QCOMPARE(gap[2].number, 4);
     QVERIFY(!Read_Drawn_Phrase(Fixture(QStringLiteral("Gap_In_Numbers.spa")), 3).has_value());
     QCOMPARE(Phrase_Count(Fixture(QStringLiteral("Eleven_Phrases.spa"))), 11);
+}
+
+// Sounds are the bulk of a subject file and decrypting them the bulk of a
+// read: readers that want texts must not touch them, and a sound read by key
+// costs its own pages, not the subject's.
+void SubjectsTest::textReadersLeaveSoundsUnread_data()
+{
+    QTest::addColumn<int>("reader");
+    QTest::addColumn<int>("atLeast");  // pages decoded, in sounds
+    QTest::addColumn<int>("below");
+    QTest::newRow("Read_Phrases, texts") << 0 << 0 << 1;
+    QTest::newRow("Phrase_Count") << 1 << 0 << 1;
+    QTest::newRow("Read_Program_Code") << 2 << 0 << 1;
+    QTest::newRow("Read_Drawn_Phrase, texts") << 3 << 0 << 1;
+    QTest::newRow("Read_Phrase, texts") << 4 << 0 << 1;
+    QTest::newRow("Read_Phrase with its sound") << 5 << 1 << 2;
+    QTest::newRow("Read_Phrases with sounds") << 6 << 4 << 5;
+}
+
+void SubjectsTest::textReadersLeaveSoundsUnread()
+{
+    QFETCH(int, reader);
+    QFETCH(int, atLeast);
+    QFETCH(int, below);
+    Centre centre;
+    // Four phrases with sounds of 64 KB, as long as a spoken phrase.
+    constexpr int SoundBytes = 64 * 1024;
+    constexpr int PagesPerSound = SoundBytes / 976;
+    QList<Phrase> phrases;
+    for (int n = 1; n <= 4; ++n) {
+        Phrase phrase;
+        phrase.number = n;
+        phrase.phrase = QStringLiteral("Frase %1").arg(n);
+        phrase.translation = QStringLiteral("Phrase %1").arg(n);
+        phrase.translation2 = QStringLiteral("Second %1").arg(n);
+        phrase.sound = Wave_Of(Format_Chunk() + "data" + U32(SoundBytes) + Tone(SoundBytes / 2));
+        phrases << phrase;
+    }
+    const QString path = G().InstalledSubjectsDir + QStringLiteral("Long_Sounds.spa");
+    Write_Subject_File(path, G().ProgramCode, phrases);
+
+    const qint64 before = store::Decoded_Pages();
+    switch (reader) {
+    case 0: QCOMPARE(Read_Phrases(path).size(), 4); break;
+    case 1: QCOMPARE(Phrase_Count(path), 4); break;
+    case 2: QCOMPARE(Read_Program_Code(path), std::optional<QString>(G().ProgramCode)); break;
+    case 3: QCOMPARE(Read_Drawn_Phrase(path, 3, WithSound::No)->translation, QStringLiteral("Phrase 3")); break;
+    case 4: QCOMPARE(Read_Phrase(path, 3, WithSound::No)->translation, QStringLiteral("Phrase 3")); break;
+    case 5: QCOMPARE(Read_Phrase(path, 3)->sound, phrases[2].sound); break;
+    case 6: QCOMPARE(Read_Phrases(path, WithSound::Yes)[3].sound, phrases[3].sound); break;
+    }
+    const qint64 decoded = store::Decoded_Pages() - before;
+    QVERIFY2(decoded >= atLeast * PagesPerSound && decoded < below * PagesPerSound,
+             qPrintable(QStringLiteral("%1 pages decoded").arg(decoded)));
 }
 
 void SubjectsTest::nullTextsReadEmpty()

@@ -259,7 +259,7 @@ void Build_Virtual(const QString &sourcePath, const QString &outPath, const QStr
                 inputs->append(path);
             std::optional<Phrase> phrase;
             try {
-                phrase = Read_Phrase(path, line.number);
+                phrase = Read_Phrase(path, line.number, WithSound::No);
             } catch (const store::StoreError &error) {
                 throw SourceError(where + QStringLiteral("%1: %2").arg(line.fileName, error.message()));
             }
