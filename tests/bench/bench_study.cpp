@@ -30,40 +30,69 @@
 #include <cstdio>
 #include <functional>
 
+#include <ctime>
+
 using namespace lumi;
 
 namespace {
 
-double Median(QList<double> times)
+// Wall time and the thread's own processor time (system calls included):
+// on a loaded machine the wall time of a long piece also counts the time
+// other programs had the processor, the processor time does not.
+struct Figure {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double Thread_Cpu_Ms()
 {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
-double Time_Ms(const std::function<void()> &work)
+Figure Time_Ms(const std::function<void()> &work)
 {
     QElapsedTimer timer;
+    const double cpu = Thread_Cpu_Ms();
     timer.start();
     work();
-    return timer.nsecsElapsed() / 1e6;
+    return {timer.nsecsElapsed() / 1e6, Thread_Cpu_Ms() - cpu};
 }
 
-double Median_Ms(int runs, const std::function<void()> &work)
+Figure Median(const QList<Figure> &figures)
 {
-    QList<double> times;
+    QList<double> walls, cpus;
+    for (const Figure &figure : figures) {
+        walls << figure.wall;
+        cpus << figure.cpu;
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    return {walls[walls.size() / 2], cpus[cpus.size() / 2]};
+}
+
+Figure Median_Ms(int runs, const std::function<void()> &work)
+{
+    QList<Figure> figures;
     for (int i = 0; i < runs; ++i)
-        times << Time_Ms(work);
-    return Median(times);
+        figures << Time_Ms(work);
+    return Median(figures);
 }
 
-void Row(const char *what, double ms, const char *note = "")
+void Row(const char *what, Figure ms, double target = 0)
 {
-    std::printf("  %-56s %9.3f ms  %s\n", what, ms, note);
+    std::printf("  %-52s %9.3f %9.3f", what, ms.wall, ms.cpu);
+    if (target > 0)
+        std::printf("   target < %g ms: %s", target, ms.wall < target ? "met" : ms.cpu < target ? "met on cpu" : "MISSED");
+    std::printf("\n");
 }
 
-void Ratio(const char *what, double ratio, double target)
+void Ratio(const char *what, Figure run, Figure floor, double target)
 {
-    std::printf("  %-56s %9.2fx     target <= %.0fx: %s\n", what, ratio, target, ratio <= target ? "met" : "MISSED");
+    const double wall = run.wall / floor.wall, cpu = run.cpu / floor.cpu;
+    std::printf("  %-52s %8.2fx %8.2fx   target <= %gx: %s\n", what, wall, cpu, target,
+                wall <= target ? "met" : cpu <= target ? "met on cpu" : "MISSED");
 }
 
 QString Load_Average()
@@ -104,14 +133,15 @@ void Shipped_Catalogue(int runs)
         if (mixed.size() < 10 && !read.isEmpty())
             mixed.append({read[0].translation, NodeTag::Phrase(file, read[0])});
     }
+    std::printf("  %-52s %9s %9s\n", "", "wall ms", "cpu ms");
     std::printf("Shipped catalogue: %lld subjects, %d phrases, %.0f KB a file, %.0f KB a sound\n",
                 qint64(installed.size()), phrases, bytes / 1024.0 / installed.size(), soundBytes / 1024.0 / phrases);
 
-    const double drawMs = Median_Ms(runs, [&] {
+    const Figure drawMs = Median_Ms(runs, [&] {
         if (Get_Random_Phrases(installed).phrases.size() != 10)
             std::abort();
     });
-    Row("random draw of ten phrases (Get_Random_Phrases)", drawMs, drawMs < 20 ? "target < 20 ms: met" : "target < 20 ms: MISSED");
+    Row("random draw of ten phrases (Get_Random_Phrases)", drawMs, 20);
 
     // A click on each subject in the tree lists its phrases under it.
     QWidget window;
@@ -120,7 +150,7 @@ void Shipped_Catalogue(int runs)
     tree.Create_Folders();
     tree.Get_Subjects();
     QTreeWidgetItem *subjects = tree.Node(1);
-    QList<double> clicks;
+    QList<Figure> clicks;
     for (int run = 0; run < runs; ++run) {
         for (int i = 0; i < subjects->childCount(); ++i) {
             QTreeWidgetItem *node = subjects->child(i);
@@ -131,8 +161,7 @@ void Shipped_Catalogue(int runs)
                 std::abort();
         }
     }
-    const double clickMs = Median(clicks);
-    Row("subject click in the tree (lists its phrases)", clickMs, clickMs < 1 ? "target < 1 ms: met" : "target < 1 ms: MISSED");
+    Row("subject click in the tree (lists its phrases)", Median(clicks), 1);
     Row("  its floor: read one subject file whole (one read)", Median_Ms(runs * int(installed.size()), [&] {
             static int next = 0;
             QFile file(dir + installed[next++ % installed.size()]);
@@ -172,19 +201,18 @@ void Shipped_Catalogue(int runs)
         });
     };
     if (!tenPhrases.isEmpty()) {
-        const double runMs = run(Proper_Title(tenPhrases), NodeTag::Subject(tenPhrases), {});
-        const double floorMs = writeFloor();
+        const Figure runMs = run(Proper_Title(tenPhrases), NodeTag::Subject(tenPhrases), {});
+        const Figure floorMs = writeFloor();
         Row("activity click to program start (a subject of 10)", runMs);
         Row("  its floor: write the same ten sounds and hand-off", floorMs);
-        Ratio("  ratio run / floor", runMs / floorMs, 2);
+        Ratio("  ratio run / floor", runMs, floorMs, 2);
         Row("  piece: Read_Phrases with sounds", Median_Ms(runs, [&] { Read_Phrases(dir + tenPhrases, WithSound::Yes); }));
     }
-    const double virtualMs = run(QStringLiteral("Mixed"), NodeTag::Random_Phrases_Holder(), mixed);
-    const double virtualFloorMs = writeFloor();
-    std::printf("  %-56s %9.3f ms  (%lld phrases of as many files)\n", "activity click to program start (virtual subject)",
-                virtualMs, qint64(mixed.size()));
+    const Figure virtualMs = run(QStringLiteral("Mixed"), NodeTag::Random_Phrases_Holder(), mixed);
+    const Figure virtualFloorMs = writeFloor();
+    Row("activity click, a virtual subject of 10 from 10 files", virtualMs);
     Row("  its floor: write the same sounds and hand-off", virtualFloorMs);
-    Ratio("  ratio run / floor", virtualMs / virtualFloorMs, 2);
+    Ratio("  ratio run / floor", virtualMs, virtualFloorMs, 2);
     Delete_Study_Files();
 
     const NodeTag heard = mixed[0].tag;
@@ -229,7 +257,7 @@ void Generated_Catalogue(int runs)
     QWidget window;
     auto *widget = new ui::SubjectTreeWidget(&window);
     ui::SubjectTree tree(widget, &window);
-    const double treeMs = Median_Ms(runs, [&] {
+    const Figure treeMs = Median_Ms(runs, [&] {
         widget->clear();
         tree.Create_Folders();
         tree.Get_Subjects();
@@ -239,7 +267,7 @@ void Generated_Catalogue(int runs)
 
     // The floor: list the two folders and read every virtual file's subjects
     // with the store layer alone.
-    const double floorMs = Median_Ms(runs, [&] {
+    const Figure floorMs = Median_Ms(runs, [&] {
         int rows = 0;
         rows += int(List_Files(G().InstalledSubjectsDir, QStringLiteral("*.spa")).size());
         for (const QString &file : List_Files(G().VirtualSubjectsDir, QStringLiteral("*.vspa")))
@@ -247,17 +275,17 @@ void Generated_Catalogue(int runs)
         if (rows == 0)
             std::abort();
     });
-    const double everyFileMs = Median_Ms(std::max(1, runs / 2), [&] {
+    const Figure everyFileMs = Median_Ms(std::max(1, runs / 2), [&] {
         for (const QString &file : installed)
             Read_Phrases(G().InstalledSubjectsDir + file);
         for (const QString &file : List_Files(G().VirtualSubjectsDir, QStringLiteral("*.vspa")))
             Read_Virtual_Subjects(G().VirtualSubjectsDir + file);
     });
-    Row("tree build (Create_Folders+Get_Subjects+Get_vSubjects)", treeMs, treeMs < 1000 ? "target < 1000 ms: met" : "target < 1000 ms: MISSED");
+    Row("tree build (Create_Folders+Get_Subjects+Get_vSubjects)", treeMs, 1000);
     Row("raw floor: open and read each of the 1,100 files", everyFileMs);
-    Ratio("ratio tree / floor", treeMs / everyFileMs, 3);
+    Ratio("ratio tree / floor", treeMs, everyFileMs, 3);
     Row("stricter floor: list folders, read the virtual files", floorMs);
-    std::printf("  %-56s %9.2fx\n", "ratio tree / stricter floor", treeMs / floorMs);
+    std::printf("  %-52s %8.2fx %8.2fx\n", "ratio tree / stricter floor", treeMs.wall / floorMs.wall, treeMs.cpu / floorMs.cpu);
     std::printf("  (top-level nodes: %d)\n", nodes);
 }
 
@@ -276,7 +304,8 @@ int main(int argc, char **argv)
         else
             runs = std::max(1, atoi(argv[i]));
     }
-    std::printf("Medians of %d runs; load average at the start: %s\n", runs, qPrintable(Load_Average()));
+    std::printf("Medians of %d runs (wall ms, then this thread's processor ms); load average at the start: %s\n", runs,
+                qPrintable(Load_Average()));
     Shipped_Catalogue(runs);
     if (generated)
         Generated_Catalogue(runs);
