@@ -5,9 +5,10 @@ LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network
 # What building it needs (the sample subjects are spoken by espeak-ng).
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libssl-dev libsodium-dev espeak-ng"
-# What only the tests need (the store shell checks the documented key procedure;
-# the installed editions are validated and started on a display of their own;
-# titles and the task bar are read back from a private X server).
+# What only the tests and benches need (the store shell checks the documented key
+# procedure; the installed editions are validated and started, and the start-up
+# bench runs, on a display of their own; titles and the task bar are read back
+# from a private X server).
 LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool"
 
 # The editions that ship with sample subjects: the ones tested and packaged.
