@@ -4,13 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -88,12 +87,11 @@ public:
     double Rnd() override { return m_random.generateDouble(); }
     void Wait_Seconds(int seconds) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < qint64(seconds) * 1000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
+        // Events are handled as they come; in between the program sleeps
+        // instead of asking for events every few milliseconds.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+        loop.exec();
     }
 
 private:

@@ -94,10 +94,7 @@ void WidgetMessages::Show_Message(const Notice &message)
     box.exec();
 }
 
-MultimediaSound::MultimediaSound() : m_click(std::make_unique<QSoundEffect>())
-{
-    m_click->setSource(QUrl(QStringLiteral("qrc:/sounds/click.wav")));
-}
+MultimediaSound::MultimediaSound() = default;
 
 MultimediaSound::~MultimediaSound() = default;
 
@@ -105,6 +102,10 @@ void MultimediaSound::Play_Resource_Sound(const QString &name)
 {
     if (name.compare(QLatin1String("click"), Qt::CaseInsensitive) != 0)
         return;
+    if (!m_click) {
+        m_click = std::make_unique<QSoundEffect>();
+        m_click->setSource(QUrl(QStringLiteral("qrc:/sounds/click.wav")));
+    }
     // A new click cuts the one still playing.
     m_click->stop();
     m_click->play();

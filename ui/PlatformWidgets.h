@@ -29,6 +29,8 @@ private:
     QPointer<frmMsgBox> m_notice;
 };
 
+// The audio output is opened when the first sound plays, not at start-up:
+// on a machine without sound, trying it costs time before the first window.
 class MultimediaSound final : public SoundSeam {
 public:
     MultimediaSound();

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QHash>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -94,6 +95,43 @@ void BusyWindow::Release()
     if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
         m_focus->setFocus();
     m_window = nullptr;
+}
+
+namespace {
+class FirstShowPicture final : public QObject {
+public:
+    FirstShowPicture(QLabel *label, std::function<QPixmap(const QLabel &)> draw)
+        : QObject(label), m_label(label), m_draw(std::move(draw))
+    {
+        setObjectName(QStringLiteral("FirstShowPicture"));
+        label->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Shown, not yet painted: the picture is there for the first paint.
+        if (event->type() == QEvent::Show)
+            Draw();
+        return false;
+    }
+    void Draw()
+    {
+        m_label->setPixmap(m_draw(*m_label));
+        deleteLater();
+        m_label->removeEventFilter(this);
+    }
+
+private:
+    QLabel *m_label;
+    std::function<QPixmap(const QLabel &)> m_draw;
+};
+}  // namespace
+
+void Picture_On_First_Show(QLabel *label, std::function<QPixmap(const QLabel &)> draw)
+{
+    delete label->findChild<FirstShowPicture *>(QStringLiteral("FirstShowPicture"), Qt::FindDirectChildrenOnly);
+    auto *pending = new FirstShowPicture(label, std::move(draw));
+    if (label->isVisible())
+        pending->Draw();
 }
 
 }  // namespace lumi::ui

@@ -2,10 +2,14 @@
 // Small widget helpers shared by the windows of the centre.
 
 #include <QIcon>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QString>
 
+#include <functional>
+
+class QLabel;
 class QMouseEvent;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -44,5 +48,11 @@ private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
 };
+
+// Gives label the picture draw makes, the first time the label is shown (at
+// once when it is already showing): a window built at start-up but shown
+// later draws its pictures then. A later call replaces a picture not yet
+// drawn.
+void Picture_On_First_Show(QLabel *label, std::function<QPixmap(const QLabel &)> draw);
 
 }  // namespace lumi::ui

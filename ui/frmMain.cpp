@@ -74,7 +74,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
     Place(Picture1, 6000, 450, 5640, 1530);
-    Picture1->setPixmap(Svg_Pixmap(QStringLiteral(":/ticker_frame.svg"), Picture1->size(), devicePixelRatioF()));
+    Picture_On_First_Show(Picture1, [](const QLabel &label) {
+        return Svg_Pixmap(QStringLiteral(":/ticker_frame.svg"), label.size(), label.devicePixelRatioF());
+    });
     PicMsg = new QFrame(Picture1);
     PicMsg->setObjectName(QStringLiteral("PicMsg"));
     Place(PicMsg, 240, 240, 5175, 1170);
@@ -91,7 +93,9 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     Picture4 = new QLabel(this);
     Picture4->setObjectName(QStringLiteral("Picture4"));
     Place(Picture4, 360, 2150, 11300, 6165);
-    Picture4->setPixmap(Svg_Pixmap(QStringLiteral(":/panel.svg"), Picture4->size(), devicePixelRatioF()));
+    Picture_On_First_Show(Picture4, [](const QLabel &label) {
+        return Svg_Pixmap(QStringLiteral(":/panel.svg"), label.size(), label.devicePixelRatioF());
+    });
     lblSelectSubject = Step_Label(Picture4, QStringLiteral("lblSelectSubject"), 360, 240, 5175, 495);
     TreeFolders = new SubjectTreeWidget(Picture4);
     TreeFolders->setObjectName(QStringLiteral("TreeFolders"));
@@ -163,7 +167,11 @@ void frmMain::Add_Status_Line(const QString &line)
 
 void frmMain::Show_Logo()
 {
-    ImgLogo->setPixmap(Logo_Pixmap(G().LogoPicture, ImgLogo->size(), devicePixelRatioF()));
+    // The main window shows after the login: its logo is drawn then.
+    const int logo = G().LogoPicture;
+    Picture_On_First_Show(ImgLogo, [logo](const QLabel &label) {
+        return Logo_Pixmap(logo, label.size(), label.devicePixelRatioF());
+    });
 }
 
 void frmMain::Refresh_Activity_List()

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace lumi::ui {
 
@@ -89,8 +91,11 @@ void frmSplash::Set_Status_Text(const QString &text)
 
 void frmSplash::Add_Status_Line(const QString &line)
 {
-    const QString previous = txtStatus->toPlainText();
-    txtStatus->setPlainText(previous.isEmpty() ? line : line + QLatin1Char('\n') + previous);
+    // The newest line on top; put in front of the others rather than the
+    // whole log set again, which lays out every line anew each time.
+    QTextCursor top(txtStatus->document());
+    top.movePosition(QTextCursor::Start);
+    top.insertText(txtStatus->document()->isEmpty() ? line : line + QLatin1Char('\n'));
     QCoreApplication::processEvents();
 }
 

@@ -6,10 +6,13 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "Platform.h"
 #include "Settings.h"
 #include "TestFolders.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTest>
@@ -177,6 +180,26 @@ private slots:
         QCOMPARE(Temp_Folder(), temp);
         const auto permissions = QFileInfo(temp).permissions();
         QVERIFY(!(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup)));
+    }
+
+    // The real clock's wait: at least the time asked, and events keep being
+    // handled meanwhile (a timer fires, posted work runs).
+    void waitSecondsKeepsHandlingEvents()
+    {
+        const Platform saved = platform();
+        platform() = Headless_Platform();
+        bool fired = false;
+        bool posted = false;
+        QTimer::singleShot(200, [&] { fired = true; });
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [&] { posted = true; }, Qt::QueuedConnection);
+        QElapsedTimer waited;
+        waited.start();
+        Wait_Seconds(1);
+        const qint64 elapsed = waited.elapsed();
+        platform() = saved;
+        QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
+        QVERIFY(fired);
+        QVERIFY(posted);
     }
 
     void fileExists()

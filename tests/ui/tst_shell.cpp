@@ -124,8 +124,21 @@ private slots:
         QCOMPARE(main.lblMsg->geometry(), Twips_Rect(120, 50, 5055, 1020));
         QCOMPARE(main.lblMsg->geometry().right(), main.PicMsg->width() - 1);
         QCOMPARE(main.Picture4->geometry(), QRect(24, 143, 753, 411));
-        QVERIFY(main.findChild<QLabel *>(QStringLiteral("ImgLogo"))->pixmap().width() > 0);
         QVERIFY(QFileInfo(G().DataDir + Caption(10)).isDir());
+        // Its pictures are drawn when the window first shows, after the login.
+        QLabel *logo = main.findChild<QLabel *>(QStringLiteral("ImgLogo"));
+        QVERIFY(logo->pixmap().isNull() && main.Picture1->pixmap().isNull() && main.Picture4->pixmap().isNull());
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QCOMPARE(logo->pixmap().deviceIndependentSize().toSize(), logo->size());
+        QCOMPARE(main.Picture1->pixmap().deviceIndependentSize().toSize(), main.Picture1->size());
+        QCOMPARE(main.Picture4->pixmap().deviceIndependentSize().toSize(), main.Picture4->size());
+        const QImage drawn = logo->pixmap().toImage();
+        bool painted = false;
+        for (int y = 0; y < drawn.height() && !painted; ++y)
+            for (int x = 0; x < drawn.width() && !painted; ++x)
+                painted = drawn.pixelColor(x, y).alpha() > 0;
+        QVERIFY2(painted, "the logo is blank");
 
         // Button texts fit their buttons.
         for (QPushButton *button : {main.btnAdmin, main.btnCreateVirtualSubjects, main.btnOpenSubjectsFolder, main.btnChangeUser})
@@ -156,6 +169,7 @@ private slots:
             errors << box.text;
         QVERIFY2(errors.join('\n').contains(QLatin1String("Get_Settings: ")), qPrintable(errors.join('\n')));
         // The logo (step 1) and the activity list (step 5) do not depend on it.
+        main.show();
         QVERIFY(!main.ImgLogo->pixmap().isNull());
         QCOMPARE(main.FileAct, QStringList{QStringLiteral("Game")});
         QCOMPARE(main.activityPanel->btnAct.size(), 1);
@@ -215,10 +229,15 @@ private slots:
             splash.Add_Status_Line(Caption(8));
         }
         const QStringList lines = splash.Status_Text().split('\n');
+        QCOMPARE(lines.size(), 7);
         QCOMPARE(lines.value(0), Caption(8));
         QCOMPARE(lines.value(1), Caption(23) + QStringLiteral(" MSG #003"));
         QCOMPARE(lines.value(3), Caption(23) + QStringLiteral(" MSG #002"));
         QCOMPARE(lines.last(), QStringLiteral("start"));
+        // The first line of an empty log stands alone.
+        splash.Set_Status_Text(QString());
+        splash.Add_Status_Line(QStringLiteral("first"));
+        QCOMPARE(splash.Status_Text(), QStringLiteral("first"));
 
         // Any key closes it at once.
         splash.show();
