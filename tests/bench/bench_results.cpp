@@ -4,13 +4,16 @@
 // and on a copy without them. Prints medians; the listing should stay under
 // 10 ms.
 //
+// A node with 1,000 results is listed too, by the data alone and by a click
+// in the window (the list filled), against a target of 5 ms.
+//
 // Then the results leaving and joining stores: the export of every result
 // to CSV and the merge of the store into an empty one, each against the
 // floor of reading the same rows with one plain statement (target: within
 // 3x), and the progress chart of a node with 1,000 runs (target: a draw
 // under 50 ms).
 //
-//   bench_results [--rows-per-triple N] [--runs N] [--exchange-only]
+//   bench_results [--rows-per-triple N] [--runs N] [--exchange-only | --listing-only]
 
 #include "Captions.h"
 #include "Connections.h"
@@ -32,6 +35,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -137,6 +141,41 @@ void Build_Store(const QString &path, const QString &copyWithoutIndexes, int rep
     });
 }
 
+// One student with 1,000 results of one activity (four of each subject, on
+// different days): the node of a long listing. Added to both stores, so
+// their trees still match.
+const QString Long_Student_First = QStringLiteral("Student Many");
+const QString Long_Student_Last = QStringLiteral("Results");
+constexpr int Long_Rows = 1000;
+
+QString Long_Student_Name()
+{
+    return Long_Student_First + QLatin1Char(' ') + Long_Student_Last;
+}
+
+void Add_Long_Node(const QString &path)
+{
+    store::Connection connection(store::MainStoreConnection(path));
+    store::In_Transaction(connection, [&] {
+        store::Statement user = connection.prepare(
+            QStringLiteral("Insert into tblUsers (tFirstname, tLastname, nIcon) values (?, ?, ?)"));
+        user.bind(1, Long_Student_First).bind(2, Long_Student_Last).bind(3, 1);
+        user.run();
+        store::Statement score = connection.prepare(
+            QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                           " values (?, ?, ?, ?, ?, ?, ?)"));
+        const QDate first(2024, 1, 1);
+        for (int i = 0; i < Long_Rows; ++i) {
+            score.bind(1, Long_Student_Name()).bind(2, Activity_Name(0)).bind(3, Subject_Name(i % Subjects));
+            score.bindNull(4).bind(5, double(i % 101));
+            score.bind(6, first.addDays(i).toString(Qt::ISODate));
+            score.bind(7, QStringLiteral("%1:00:00").arg(i % 24, 2, 10, QLatin1Char('0')));
+            score.run();
+            score.reset();
+        }
+    });
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -203,6 +242,52 @@ Figures Measure(int view, int listingRuns, int treeRuns, bool withWindow = true)
         figures.treeWindow = Time_Median(treeRuns, [&](int) { window.cboView_Click(view); });
     }
     return figures;
+}
+
+// The node of 1,000 results listed by the data alone, then by a click in
+// the window (the list filled), with the chart hidden and shown.
+void Measure_Long_Listing(int runs)
+{
+    int rows = 0;
+    const double data = Time_Median(runs, [&](int) {
+        rows = 0;
+        users::List_Results(0, Long_Student_Name(), Activity_Name(0), [&rows](const users::ResultLine &) { ++rows; });
+    });
+    users::frmAdmin window;
+    window.cboView_Click(0);
+    QTreeWidgetItem *node = nullptr;
+    for (int i = 0; i < window.TreeView1->topLevelItemCount() && !node; ++i) {
+        QTreeWidgetItem *student = window.TreeView1->topLevelItem(i);
+        if (student->text(0) != Long_Student_Name())
+            continue;
+        for (int j = 0; j < student->childCount() && !node; ++j) {
+            if (student->child(j)->text(0) == Activity_Name(0))
+                node = student->child(j);
+        }
+    }
+    if (!node) {
+        std::printf("\nThe node of %d results is missing from the tree\n", Long_Rows);
+        return;
+    }
+    // Shown, and the events the click leaves behind (the list's layout and
+    // paint) handled within the time.
+    window.show();
+    QApplication::processEvents();
+    const auto clickAndShow = [&](int) {
+        window.TreeView1_NodeClick(node);
+        QApplication::processEvents();
+    };
+    const double click = Time_Median(runs, clickAndShow);
+    const int listed = window.ListView1->topLevelItemCount();
+    window.btnChart->setChecked(true);
+    QApplication::processEvents();
+    const double withChart = Time_Median(runs, clickAndShow);
+    std::printf("\nA node with %d results (median of %d)\n", rows, runs);
+    std::printf("  %-58s %10.2f ms\n", "the listing's data alone", data);
+    std::printf("  %-58s %10.2f ms (%.1f us a row; target: under 5 ms) -> %s\n",
+                qPrintable(QStringLiteral("a click in the shown window, %1 rows listed and drawn").arg(listed)), click,
+                listed > 0 ? click * 1000.0 / listed : 0.0, click < 5.0 && listed == rows ? "met" : "NOT met");
+    std::printf("  %-58s %10.2f ms\n", "the same click with the chart shown", withChart);
 }
 
 // The names of one column as the saved query returns them, and the same
@@ -419,10 +504,13 @@ int main(int argc, char **argv)
     int repeat = 1;
     int runs = 21;
     bool exchangeOnly = false;
+    bool listingOnly = false;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--exchange-only"))
             exchangeOnly = true;
+        else if (arguments[i] == QLatin1String("--listing-only"))
+            listingOnly = true;
         else if (i + 1 >= arguments.size())
             break;
         else if (arguments[i] == QLatin1String("--rows-per-triple"))
@@ -447,6 +535,8 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     Build_Store(indexed, plain, repeat);
+    Add_Long_Node(indexed);
+    Add_Long_Node(plain);
     std::printf("  built the store in %.1f s (one transaction, one prepared statement, indexes made at the end):"
                 " %.0f MB; the copy without indexes: %.0f MB\n\n",
                 double(timer.elapsed()) / 1000.0, double(QFileInfo(indexed).size()) / 1e6,
@@ -456,6 +546,11 @@ int main(int argc, char **argv)
     if (exchangeOnly) {
         Measure_Exchange(indexed, folder.path(), 3);
         Measure_Chart(runs);
+        return 0;
+    }
+    if (listingOnly) {
+        G().DataDir = indexedDir;
+        Measure_Long_Listing(runs);
         return 0;
     }
 
@@ -503,6 +598,7 @@ int main(int argc, char **argv)
         worst = std::max(worst, f.listing);
     std::printf("\nSlowest listing with indexes: %.2f ms (target: under 10 ms) -> %s\n", worst,
                 worst < 10.0 ? "met" : "NOT met");
+    Measure_Long_Listing(runs);
 
     Measure_Exchange(indexed, folder.path(), 3);
     Measure_Chart(runs);

@@ -311,13 +311,20 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
     ListView1->clear();
     m_listed = Listed{view, node->parent()->text(0), node->text(0)};
     mnuExportListing->setEnabled(true);
+    // The rows are made first and handed to the list in one step: one
+    // insertion and one layout instead of one per row.
+    QList<QTreeWidgetItem *> rows;
+    const auto add = [&rows](const ResultLine &line) {
+        auto *item = new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time});
+        item->setData(0, NumberScoreRole, line.numberScore);
+        rows.append(item);
+    };
     try {
-        List_Results(view, node->parent()->text(0), node->text(0), [this](const ResultLine &line) {
-            auto *item = new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time});
-            item->setData(0, NumberScoreRole, line.numberScore);
-            ListView1->addTopLevelItem(item);
-        });
+        List_Results(view, node->parent()->text(0), node->text(0), add);
+        ListView1->addTopLevelItems(rows);
     } catch (const std::exception &error) {
+        // What was read before the failure stays listed.
+        ListView1->addTopLevelItems(rows);
         Notice message;
         message.title = G().ProductTitle;
         message.text = Error_Text(error);
