@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace lumi {
 
@@ -63,16 +66,21 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (QString &line : lines)
         line.replace(lineBreak, QStringLiteral(" "));
-    QSaveFile file(Study_File_Path());
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Written beside its name and renamed into place when complete, so the
+    // activity never reads half a file. Not flushed to the disk: the file
+    // lives only as long as the run, and a flush costs more than the run.
+    const QString path = Study_File_Path();
+    const QString partial = path + QStringLiteral(".part");
+    QFile file(partial);
+    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    const bool written =
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
+    const QString problem = file.errorString();
+    file.close();
+    if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write((lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
+            *error = written ? QString::fromLocal8Bit(std::strerror(errno)) : problem;
+        QFile::remove(partial);
         return false;
     }
     return true;

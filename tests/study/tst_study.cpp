@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace lumi;
@@ -97,6 +98,28 @@ private slots:
         for (int k = 1; k <= 10; ++k)
             QCOMPARE(QFile::exists(Sound_File_Path(k)), k <= 4);
         Delete_Study_Files();
+    }
+
+    void aHandOffThatCannotBePlacedStartsNothing()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Two.spa"), 2);
+        // A folder with something in it where the hand-off goes: the finished
+        // file cannot take its name.
+        QVERIFY(QDir().mkpath(Study_File_Path() + QStringLiteral("/inside")));
+        QCOMPARE(Study_With_Activity(QStringLiteral("Pairs"), QStringLiteral("Two"), NodeTag::Subject(QStringLiteral("Two.spa")), {}),
+                 StudyOutcome::StartFailed);
+        QVERIFY(fake.starts.isEmpty());
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY(fake.boxes.last().text.contains(QStringLiteral("Write_Study_File")));
+        QVERIFY(QFileInfo(Study_File_Path()).isDir());
+        // Nothing half-written is left beside it.
+        const QStringList left = QDir(Temp_Folder()).entryList({Study_File_Name() + QStringLiteral("*")}, QDir::Files);
+        QCOMPARE(left, QStringList());
+        Delete_Study_Files();
+        QDir(Study_File_Path()).removeRecursively();
     }
 
     void subjectsThatCannotBeStudied_data()
