@@ -33,10 +33,12 @@ constexpr int HmacKeyRounds = 2;
 constexpr char PlainHeader[SaltSize] = "SQLite format 3";
 
 // A read of texts touches a handful of pages: those are read one by one.
-// Past this many pages the read is a long one (sounds), and the rest of the
-// file is mapped instead of read a page at a time.
-constexpr int PagesBeforeMapping = 16;
-constexpr sqlite3_int64 MappingLimit = 256 * 1024 * 1024;
+// Past this many pages the read is a long one (sounds, which lie in runs of
+// pages), and the file is read ahead in blocks of this size. A block read
+// rather than a map: unmapping a file costs every processor a flush of its
+// address cache, which on a virtual machine outweighs the reads it saves.
+constexpr int PagesBeforeReadingAhead = 16;
+constexpr int ReadAheadBytes = 64 * 1024;
 
 qint64 decodedPages = 0;
 
@@ -153,7 +155,10 @@ struct DecodedFile {
     sqlite3_file base;
     PageKeys *keys;
     int pagesRead;
-    bool mapping;
+    // The block read ahead: stored pages, as in the file at aheadOffset.
+    unsigned char *ahead;
+    sqlite3_int64 aheadOffset;
+    int aheadBytes;
 };
 constexpr size_t EngineFileOffset = (sizeof(DecodedFile) + 15) & ~size_t(15);
 
@@ -179,30 +184,52 @@ int Read_Page(sqlite3_file *file, sqlite3_int64 pgno, unsigned char *out)
     sqlite3_file *engine = Engine_File(file);
     const sqlite3_int64 offset = (pgno - 1) * PageSize;
     unsigned char stored[PageSize];
-    const unsigned char *in = stored;
-    void *mapped = nullptr;
-    if (++self->pagesRead > PagesBeforeMapping && engine->pMethods->iVersion >= 3) {
-        if (!self->mapping) {
-            sqlite3_int64 limit = MappingLimit;
-            engine->pMethods->xFileControl(engine, SQLITE_FCNTL_MMAP_SIZE, &limit);
-            self->mapping = true;
+    const unsigned char *in = nullptr;
+    if (++self->pagesRead > PagesBeforeReadingAhead) {
+        const auto within = [self, offset] {
+            return self->aheadBytes > 0 && offset >= self->aheadOffset
+                && offset + PageSize <= self->aheadOffset + self->aheadBytes;
+        };
+        if (!within()) {
+            sqlite3_int64 size = 0;
+            if (engine->pMethods->xFileSize(engine, &size) != SQLITE_OK)
+                size = 0;
+            // Whole pages up to the end of the file; a page past it is read
+            // (short) the usual way below.
+            const sqlite3_int64 bytes = std::min<sqlite3_int64>(ReadAheadBytes, size - offset) / PageSize * PageSize;
+            self->aheadBytes = 0;
+            if (bytes > 0) {
+                if (!self->ahead)
+                    self->ahead = new unsigned char[ReadAheadBytes];
+                const int read = engine->pMethods->xRead(engine, self->ahead, int(bytes), offset);
+                if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
+                    return read;
+                // A file cut short meanwhile: only what it still holds.
+                if (read == SQLITE_OK) {
+                    self->aheadOffset = offset;
+                    self->aheadBytes = int(bytes);
+                }
+            }
         }
-        // No pointer beyond the mapped part (a file that grew): read it then.
-        if (engine->pMethods->xFetch(engine, offset, PageSize, &mapped) != SQLITE_OK)
-            mapped = nullptr;
-        if (mapped)
-            in = static_cast<const unsigned char *>(mapped);
+        if (within())
+            in = self->ahead + (offset - self->aheadOffset);
     }
     int read = SQLITE_OK;
-    if (!mapped) {
+    if (!in) {
         read = engine->pMethods->xRead(engine, stored, PageSize, offset);
         if (read != SQLITE_OK && read != SQLITE_IOERR_SHORT_READ)
             return read;
+        in = stored;
     }
     const int decoded = Decode_Page(*self->keys, static_cast<unsigned int>(pgno), in, out);
-    if (mapped)
-        engine->pMethods->xUnfetch(engine, offset, mapped);
     return decoded != SQLITE_OK ? decoded : read;
+}
+
+// What was read ahead holds only while the lock is held: another connection
+// may change the file once it is let go.
+void Forget_Read_Ahead(sqlite3_file *file)
+{
+    Self(file)->aheadBytes = 0;
 }
 
 int File_Read(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
@@ -238,6 +265,8 @@ int File_Close(sqlite3_file *file)
 {
     delete Self(file)->keys;
     Self(file)->keys = nullptr;
+    delete[] Self(file)->ahead;
+    Self(file)->ahead = nullptr;
     sqlite3_file *engine = Engine_File(file);
     return engine->pMethods->xClose(engine);
 }
@@ -265,12 +294,14 @@ int File_Size(sqlite3_file *file, sqlite3_int64 *size)
 
 int File_Lock(sqlite3_file *file, int level)
 {
+    Forget_Read_Ahead(file);
     sqlite3_file *engine = Engine_File(file);
     return engine->pMethods->xLock(engine, level);
 }
 
 int File_Unlock(sqlite3_file *file, int level)
 {
+    Forget_Read_Ahead(file);
     sqlite3_file *engine = Engine_File(file);
     return engine->pMethods->xUnlock(engine, level);
 }
@@ -283,8 +314,8 @@ int File_Check_Reserved_Lock(sqlite3_file *file, int *reserved)
 
 int File_Control(sqlite3_file *file, int op, void *argument)
 {
-    // The mapping is ours to decide: the engine maps for its own reads, which
-    // would bypass the decoding.
+    // The engine must not map the file for its own reads, which would bypass
+    // the decoding.
     if (op == SQLITE_FCNTL_MMAP_SIZE)
         return SQLITE_NOTFOUND;
     sqlite3_file *engine = Engine_File(file);

@@ -1,8 +1,8 @@
 #pragma once
 // Reading a store without the engine's page cipher: a file layer of our own
 // checks and decrypts each page as the engine would, so a read costs one
-// system call a page for the first few pages and then none (the rest comes
-// from a memory map of the file), and each page's check and decryption use
+// system call a page for the first few pages and then one a block of 64
+// pages (a long read: sounds), and each page's check and decryption use
 // keys prepared once for the file. Stores are read and written in the same
 // format as ever; writes never take this road.
 

@@ -164,6 +164,38 @@ private slots:
         QVERIFY2(Decoded_Pages() - before > bytes / 1024, "the reads did not go through the store layer's decoding");
     }
 
+    // A long read keeps a block of the file; a change another connection
+    // makes between two reads must still be seen by the second.
+    void readOnlySeesAChangeMadeBetweenReads()
+    {
+        const QString path = newStore(QStringLiteral("changed.db"), QStringLiteral("k"));
+        // Small enough that one block holds the whole file.
+        QByteArray blob(30 * 1024, '\0');
+        for (qsizetype i = 0; i < blob.size(); ++i)
+            blob[i] = char((i * 7919) & 0xff);
+        {
+            Connection db({path, QStringLiteral("k")});
+            db.prepare(QStringLiteral("INSERT INTO t (s, b) VALUES ('x', ?)")).bind(1, blob).run();
+        }
+        Connection reader({path, QStringLiteral("k")}, OpenMode::ReadOnly);
+        const auto readBlob = [&reader] {
+            Statement q = reader.prepare(QStringLiteral("SELECT b FROM t WHERE s = 'x'"));
+            return q.next() ? q.blob(0) : QByteArray();
+        };
+        // Twice: the second read starts at the file's first page, so the
+        // block it keeps starts there too.
+        QCOMPARE(readBlob(), blob);
+        QCOMPARE(readBlob(), blob);
+        QByteArray changed = blob;
+        for (qsizetype i = 0; i < changed.size(); ++i)
+            changed[i] = char(~changed[i]);
+        {
+            Connection writer({path, QStringLiteral("k")});
+            writer.prepare(QStringLiteral("UPDATE t SET b = ? WHERE s = 'x'")).bind(1, changed).run();
+        }
+        QCOMPARE(readBlob(), changed);
+    }
+
     void damagedPageFailsItsRead_data()
     {
         QTest::addColumn<OpenMode>("mode");
