@@ -94,6 +94,10 @@ private slots:
         QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Lumivera"), edition.ProgramCode).clear();
         QVERIFY(program.isValid());
         Copy_Folder(Stage(), program.path());
+        // ./scripts/run.sh runs the centre from the stage, so its user store
+        // may be there; the test starts from what an installation ships.
+        for (const QString& name : {QStringLiteral("Users.dat"), QStringLiteral("Users.dat-journal")})
+            QFile::remove(program.filePath(name));
         Set_Program_Folder(program.path());
     }
 
