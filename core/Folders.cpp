@@ -11,11 +11,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #ifdef Q_OS_UNIX
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace lumi {
@@ -61,32 +67,137 @@ void Set_Program_Folder(const QString &folder)
     programFolderOverride() = folder;
 }
 
+#ifdef Q_OS_UNIX
+namespace {
+
+bool Is_Private_Folder(const QByteArray &path)
+{
+    struct stat info {};
+    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid()
+        && (info.st_mode & 077) == 0;
+}
+
+// The folder of this run; its files go when the program ends.
+class PrivateTempFolder {
+public:
+    ~PrivateTempFolder()
+    {
+        if (m_path.isEmpty() || !Is_Private_Folder(m_path))
+            return;
+        // Only what lies directly inside: an activity may still be running
+        // with a folder of its own in here, and that folder then stays.
+        if (DIR *dir = ::opendir(m_path.constData())) {
+            const int fd = ::dirfd(dir);
+            while (const dirent *entry = ::readdir(dir)) {
+                struct stat info {};
+                if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0
+                    && (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode)))
+                    ::unlinkat(fd, entry->d_name, 0);
+            }
+            ::closedir(dir);
+        }
+        ::rmdir(m_path.constData());
+    }
+
+    QString path()
+    {
+        if (!m_path.isEmpty() && Is_Private_Folder(m_path))
+            return With_Separator(QFile::decodeName(m_path));
+        m_path.clear();
+        const QString system = QDir::tempPath();
+        if (system.isEmpty())
+            return QString();
+        QByteArray pattern = QFile::encodeName(QDir(system).filePath(QStringLiteral("lumivera-XXXXXX")));
+        if (!::mkdtemp(pattern.data()))
+            return QString();
+        // mkdtemp makes it 0700 and ours; make sure nothing else answered.
+        if (!Is_Private_Folder(pattern)) {
+            ::rmdir(pattern.constData());
+            return QString();
+        }
+        m_path = pattern;
+        return With_Separator(QFile::decodeName(m_path));
+    }
+
+private:
+    QByteArray m_path;
+};
+
+}  // namespace
+
 QString Temp_Folder()
 {
-    const QString system = QDir::tempPath();
-    if (system.isEmpty())
-        return QString(QDir::separator());
-#ifdef Q_OS_UNIX
-    const QString base = system + QStringLiteral("/lumivera-") + QString::number(::getuid());
-    // Use the folder only when it is ours and private; otherwise make a new
-    // one, so no other user can plant or read our files.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate = attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
-        const QByteArray path = QFile::encodeName(candidate);
-        struct stat info {};
-        if (::lstat(path.constData(), &info) != 0) {
-            if (::mkdir(path.constData(), 0700) != 0)
-                continue;
-            if (::lstat(path.constData(), &info) != 0)
-                continue;
+    static PrivateTempFolder folder;
+    return folder.path();
+}
+
+bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int code = errno;
+        if (error) {
+            *error = (code == EEXIST || code == ELOOP)
+                ? Caption(283) + QLatin1Char(' ') + QDir::toNativeSeparators(path)
+                : Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                    + QString::fromLocal8Bit(::strerror(code));
         }
-        if (S_ISDIR(info.st_mode) && info.st_uid == ::getuid() && (info.st_mode & 077) == 0)
-            return With_Separator(candidate);
+        return false;
     }
-    return With_Separator(system);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int code = errno;
+            ::close(fd);
+            ::unlink(name.constData());
+            if (error)
+                *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                    + QString::fromLocal8Bit(::strerror(code));
+            return false;
+        }
+        written += n;
+    }
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(name.constData());
+        if (error)
+            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                + QString::fromLocal8Bit(::strerror(code));
+        return false;
+    }
+    return true;
+}
 #else
-    return With_Separator(system);
+QString Temp_Folder()
+{
+    static QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("lumivera-XXXXXX")));
+    return folder.isValid() ? With_Separator(folder.path()) : QString();
+}
+
+bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()
+        || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                + file.errorString();
+        return false;
+    }
+    return true;
+}
 #endif
+
+QString Temp_Path_Shown()
+{
+    QString path = QDir::tempPath();
+    if (path.isEmpty())
+        path = qEnvironmentVariable("TMPDIR");
+    return QDir::toNativeSeparators(path);
 }
 
 bool File_Exists(const QString &path)
@@ -159,10 +270,17 @@ void Set_Paths()
     const QString programFolder = Program_Folder();
     if (Folder_Is_Read_Only(programFolder)) {
         const QString appData = Get_Application_Data_Folder();
-        if (!appData.isEmpty())
+        if (!appData.isEmpty()) {
             g.DataDir = With_Separator(appData) + g.ProductTitle + QDir::separator();
-        else
-            g.DataDir = Temp_Folder() + g.ProductTitle + QDir::separator();
+        } else {
+            const QString temp = Temp_Folder();
+            if (temp.isEmpty()) {
+                Show_Error_Box(QStringLiteral("Set_Paths"),
+                               Caption(289) + QLatin1Char(' ') + Temp_Path_Shown());
+                return;
+            }
+            g.DataDir = temp + g.ProductTitle + QDir::separator();
+        }
         if (!QDir(g.DataDir).exists() && !QDir().mkpath(g.DataDir)) {
             Show_Error_Box(QStringLiteral("Set_Paths"), Caption(176) + QLatin1Char(' ') + g.DataDir);
             return;

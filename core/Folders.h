@@ -14,9 +14,24 @@ QString Program_Folder();
 // Tests and tools point the program folder elsewhere; "" restores the default.
 void Set_Program_Folder(const QString &folder);
 
-// A private folder of this user inside the system's temporary folder
-// (owner-only rights), so users of one machine never share temporary files.
+// This run's private folder inside the system's temporary folder: made
+// once with an unpredictable name (mkdtemp), owner-only rights, and checked
+// to be a folder of this user before every use, so no other user can plant,
+// read or replace what is written there. "" when no such folder can be made:
+// there is no shared folder to fall back on. Regular files and links left
+// directly inside are removed at the end of the program, then the folder.
 QString Temp_Folder();
+
+// The system's temporary folder as a message names it: the folder the
+// TMPDIR setting names even when there is no such folder.
+QString Temp_Path_Shown();
+
+// Creates path as a new file with owner-only rights and writes bytes to it.
+// An existing file or link of that name is never opened, followed or
+// replaced (the call fails instead), so nothing planted at the path is ever
+// written through. False with *error (a text for the user) when it cannot;
+// a file it began is removed again.
+bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 // True when path names an ordinary, non-hidden file.
 bool File_Exists(const QString &path);

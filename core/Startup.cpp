@@ -167,36 +167,51 @@ bool Download_File(const QString &address, const QString &localPath)
     return true;
 }
 
+std::optional<UpdateNotice> Parse_Update_Notice(const QByteArray &bytes)
+{
+    // A notice is one short line; anything longer is not one of ours.
+    if (bytes.size() > MaxUpdateNoticeBytes)
+        return std::nullopt;
+    const QString text = QString::fromUtf8(bytes);
+    QStringList lines = text.split(QLatin1Char('\n'));
+    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
+        lines.removeLast();
+    if (lines.isEmpty())
+        return std::nullopt;
+    const QStringList fields = lines.last().split(QLatin1Char(','));
+    if (fields.size() < 2)
+        return std::nullopt;
+    return UpdateNotice{fields[0].trimmed().toUpper(), fields[1].trimmed()};
+}
+
 bool Check_For_Updates()
 {
     const QDateTime now = platform().clock->Now();
     const QString address = Site_Address(Update_Notice_Path());
-    const QString local = Temp_Folder() + QLatin1Char('~') + now.toString(QStringLiteral("MMddyyyy"))
+    // Without a private folder there is nowhere safe to put the notice.
+    const QString temp = Temp_Folder();
+    if (temp.isEmpty())
+        return false;
+    const QString local = temp + QLatin1Char('~') + now.toString(QStringLiteral("MMddyyyy"))
         + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".tmp");
     if (!Download_File(address, local))
         return false;
     QFile file(local);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QString text = QString::fromUtf8(file.readAll());
+    const QByteArray bytes = file.read(MaxUpdateNoticeBytes + 1);
     file.close();
     QFile::remove(local);
-    QStringList lines = text.split(QLatin1Char('\n'));
-    while (!lines.isEmpty() && lines.last().trimmed().isEmpty())
-        lines.removeLast();
-    if (lines.isEmpty())
+    const std::optional<UpdateNotice> notice = Parse_Update_Notice(bytes);
+    if (!notice)
         return false;
-    const QStringList fields = lines.last().split(QLatin1Char(','));
-    if (fields.size() < 2)
-        return false;
-    const QString status = fields[0].trimmed().toUpper();
-    const QString message = fields[1].trimmed();
     const QString downloadPage = Site_Address(Caption(67));
-    if (Message_Box(message + QStringLiteral("\n\n") + Caption(18), Caption(98), Buttons::YesNo, Icon::None) == Answer::Yes)
+    if (Message_Box(notice->message + QStringLiteral("\n\n") + Caption(18), Caption(98), Buttons::YesNo, Icon::None)
+        == Answer::Yes)
         platform().web->Open_Target(downloadPage);
     else
         Message_Box(Caption(68) + QLatin1Char(' ') + downloadPage, Caption(98), Buttons::Ok, Icon::None);
-    return status == QLatin1String("YES");
+    return notice->status == QLatin1String("YES");
 }
 
 bool Weekly_Update_Check()

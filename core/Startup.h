@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace lumi {
 
 // The steps of the start-up that belong to windows, called in order by
@@ -64,6 +66,16 @@ QString Update_Notice_Path();
 // Downloads address to localPath with a hard time limit; false on any
 // failure (a partial file is removed).
 bool Download_File(const QString &address, const QString &localPath);
+// The last line of an update notice that is not blank: its status (first
+// field, upper case) and message (second field), both without surrounding
+// blanks. Nothing for a notice of fewer than two fields or of more than
+// MaxUpdateNoticeBytes.
+struct UpdateNotice {
+    QString status;
+    QString message;
+};
+inline constexpr qint64 MaxUpdateNoticeBytes = 64 * 1024;
+std::optional<UpdateNotice> Parse_Update_Notice(const QByteArray &bytes);
 // The update check itself: true when the notice's status is "YES".
 bool Check_For_Updates();
 // Time limit of one download, 10 s unless changed (tests make it small).

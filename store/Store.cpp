@@ -32,12 +32,41 @@ QByteArray Raw_Key(const QString &password)
     return "x'" + Raw_Key_Bytes(password).toHex().toUpper() + "'";
 }
 
+namespace {
+StoreTexts &texts()
+{
+    static StoreTexts table;
+    return table;
+}
+}  // namespace
+
+void Set_Store_Texts(const StoreTexts &table)
+{
+    texts() = table;
+}
+
+const StoreTexts &Store_Texts()
+{
+    return texts();
+}
+
+void Require_Regular_File(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isFile())
+        return;
+    // A folder or a pipe named like a store is not "missing"; opening a pipe
+    // would also wait for a writer for ever.
+    const QString &text = info.exists() ? texts().notRegular : texts().missing;
+    throw StoreError(text + QLatin1Char(' ') + path, path, SQLITE_CANTOPEN);
+}
+
 Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(store.path)
 {
     // Never let the engine create a missing file by accident: a stray empty
     // store would hide the real problem ("no such table").
-    if (mode != OpenMode::Create && !QFileInfo(store.path).isFile())
-        throw StoreError(QStringLiteral("The file does not exist: %1").arg(store.path), store.path, SQLITE_CANTOPEN);
+    if (mode != OpenMode::Create)
+        Require_Regular_File(store.path);
 
     // Reads take our own road when the file allows it; the engine's road
     // below then only serves files that do not open that way, and reports

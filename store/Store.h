@@ -38,6 +38,20 @@ private:
 
 enum class OpenMode { ReadWrite, ReadOnly, Create };
 
+// The store layer's own messages for a path that cannot be a store; each is
+// followed by a blank and the path. Programs set them once from their texts
+// in the user's language; these are the defaults.
+struct StoreTexts {
+    QString missing = QStringLiteral("The file does not exist:");
+    QString notRegular = QStringLiteral("This is not a regular file but a folder, a pipe or a device:");
+};
+void Set_Store_Texts(const StoreTexts &texts);
+const StoreTexts &Store_Texts();
+// Raises the message for a path that is not a regular file (missing, or a
+// folder, pipe or device of that name); does nothing for a regular file or a
+// link to one.
+void Require_Regular_File(const QString &path);
+
 // "x'<64 hex>'": the raw 256-bit key of a password (SHA-256 of its UTF-8
 // bytes), so no key derivation runs on every open.
 QByteArray Raw_Key(const QString &password);

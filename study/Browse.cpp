@@ -10,6 +10,7 @@
 #include "Wave.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -119,6 +120,11 @@ void Listen_to_Phrase(const NodeTag &phrase)
     const QString path = G().InstalledSubjectsDir + file;
     if (file.isEmpty() || !File_Exists(path))
         return;
+    if (Temp_Folder().isEmpty()) {
+        Message_Box(Caption(285).arg(Temp_Path_Shown()), G().ProductTitle, Buttons::Ok,
+                    Icon::Exclamation);
+        return;
+    }
     try {
         const std::optional<Phrase> row = Read_Phrase(path, phrase.number());
         if (!row)
@@ -126,12 +132,12 @@ void Listen_to_Phrase(const NodeTag &phrase)
         const QString problem = Check_Wave(row->sound);
         if (!problem.isEmpty())
             throw std::runtime_error((Caption(182) + QLatin1Char(' ') + problem).toStdString());
-        QFile sound(Selected_Phrase_Sound_Path());
-        if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(row->sound) != row->sound.size())
-            throw std::runtime_error(
-                (Caption(180) + QLatin1Char(' ') + sound.fileName() + QStringLiteral(": ") + sound.errorString())
-                    .toStdString());
-        sound.close();
+        // A new file each time, never written through what is at the name.
+        const QString soundPath = Selected_Phrase_Sound_Path();
+        QFile::remove(soundPath);
+        QString error;
+        if (!Write_New_File(soundPath, row->sound, &error))
+            throw std::runtime_error(error.toStdString());
     } catch (const std::exception &error) {
         Show_Error_Box(QStringLiteral("Listen_to_Phrase"), QString::fromUtf8(error.what()));
         return;

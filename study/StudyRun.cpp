@@ -3,12 +3,14 @@
 #include "Captions.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "HandOffLimits.h"
 #include "Platform.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "Web.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -66,20 +68,25 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
     for (QString &line : lines)
         line.replace(lineBreak, QStringLiteral(" "));
-    // Written beside its name and renamed into place when complete, so the
-    // activity never reads half a file. Not flushed to the disk: the file
-    // lives only as long as the run, and a flush costs more than the run.
+    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+    if (bytes.size() > MaxHandOffBytes) {
+        if (error)
+            *error = Caption(288).arg((bytes.size() + 1023) / 1024).arg(MaxHandOffBytes / 1024);
+        return false;
+    }
+    // Written as a new file beside its name (never through whatever is found
+    // there) and renamed into place when complete, so the activity never
+    // reads half a file. Not flushed to the disk: the file lives only as
+    // long as the run, and a flush costs more than the run.
     const QString path = Study_File_Path();
     const QString partial = path + QStringLiteral(".part");
-    QFile file(partial);
-    const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    const bool written =
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
-    const QString problem = file.errorString();
-    file.close();
-    if (!written || std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    QFile::remove(partial);
+    if (!Write_New_File(partial, bytes, error))
+        return false;
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
         if (error)
-            *error = written ? QString::fromLocal8Bit(std::strerror(errno)) : problem;
+            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                + QString::fromLocal8Bit(std::strerror(errno));
         QFile::remove(partial);
         return false;
     }
@@ -152,10 +159,9 @@ void Fill_Slot(int count, const QString &file, const Phrase &phrase)
     slot.translation = phrase.translation;
     slot.translation2 = phrase.translation2;
     slot.soundFile = Sound_File_Path(count + 1);
-    QFile sound(slot.soundFile);
-    if (!sound.open(QIODevice::WriteOnly | QIODevice::Truncate) || sound.write(phrase.sound) != phrase.sound.size())
-        throw std::runtime_error((Caption(180) + QLatin1Char(' ') + slot.soundFile + QStringLiteral(": ")
-                                  + sound.errorString()).toStdString());
+    QString error;
+    if (!Write_New_File(slot.soundFile, phrase.sound, &error))
+        throw std::runtime_error(error.toStdString());
 }
 
 }  // namespace
@@ -207,6 +213,12 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
                                  const QList<SubjectChild> &children)
 {
     const Globals &g = G();
+    // Study files go only where no other user can reach them.
+    if (Temp_Folder().isEmpty()) {
+        Message_Box(Caption(282).arg(Temp_Path_Shown()), g.ProductTitle, Buttons::Ok,
+                    Icon::Exclamation);
+        return StudyOutcome::NoTempFolder;
+    }
     if (subject.field(1) == QStringLiteral("VIRTUALSUBJECT")) {
         if (!Check_vSubject(subject, children))
             return StudyOutcome::NotUsable;

@@ -39,7 +39,9 @@ QString Sound_File_Path(int slot);
 
 // Writes the hand-off file for slots 1 to PhraseCount; subjectText is the
 // subject's text as the tree shows it. A line break inside any text is
-// written as one blank. False (with *error) when it cannot.
+// written as one blank. The file is made new (never written through what
+// is at its name) and refused when larger than an activity accepts. False
+// (with *error) when it cannot.
 bool Write_Study_File(const QString &subjectText, QString *error = nullptr);
 // Deletes the sound files of every slot and the hand-off file; ignores errors.
 void Delete_Study_Files();
@@ -63,6 +65,7 @@ enum class StudyOutcome {
     NotUsable,        // the subject failed its check: mark it failed
     NoPhrases,        // nothing to study
     StartFailed,      // the program could not be started
+    NoTempFolder,     // no private temporary folder: nothing was written
 };
 
 // The run behind an activity button: check the subject, fill the slots,

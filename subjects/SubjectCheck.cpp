@@ -2,6 +2,7 @@
 
 #include "Captions.h"
 #include "Globals.h"
+#include "HandOffLimits.h"
 #include "Store.h"
 #include "SubjectFile.h"
 #include "VirtualFile.h"
@@ -53,12 +54,30 @@ QString Check_Subject(const QString &fileName)
     return Check_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode);
 }
 
+QStringList Phrase_Size_Problems(const QList<PhraseSize> &sizes)
+{
+    QStringList problems;
+    const auto kib = [](qint64 bytes) { return QString::number((bytes + 1023) / 1024); };
+    const auto mib = [](qint64 bytes) { return QString::number(double(bytes) / (1 << 20), 'f', 1); };
+    for (const PhraseSize &size : sizes) {
+        if (size.textBytes > MaxPhraseTextBytes)
+            problems.append(Caption(286).arg(size.number).arg(kib(size.textBytes), kib(MaxPhraseTextBytes)));
+        if (size.soundBytes > MaxPhraseSoundBytes)
+            problems.append(Caption(287).arg(size.number).arg(mib(size.soundBytes), mib(MaxPhraseSoundBytes)));
+    }
+    return problems;
+}
+
 QString Check_Subject_File(const QString &path, const QString &programCode)
 {
     try {
-        const std::optional<QString> code = Read_Program_Code(path);
-        if (code && *code != programCode)
-            return QLatin1String(WrongLanguage) + QLatin1Char('*') + *code;
+        const SubjectCheckFacts facts = Read_Check_Facts(path);
+        if (facts.programCode && *facts.programCode != programCode)
+            return QLatin1String(WrongLanguage) + QLatin1Char('*') + *facts.programCode;
+        // A phrase an activity would refuse: said here, before a run starts.
+        const QStringList sizes = Phrase_Size_Problems(facts.sizes);
+        if (!sizes.isEmpty())
+            return sizes.first();
         return QLatin1String(SubjectValid);
     } catch (const std::exception &error) {
         return Error_Text(error);
@@ -95,12 +114,12 @@ void Report_Subject_Problem(const QString &fileName, const QString &result)
 QStringList Subject_Problems(const QString &path, const QString &programCode)
 {
     QStringList problems;
-    const QString result = Check_Subject_File(path, programCode);
-    if (result.startsWith(QLatin1String(WrongLanguage) + QLatin1Char('*'))) {
-        problems.append(QStringLiteral("belongs to the edition \"%1\", not \"%2\"")
-                            .arg(result.section(QLatin1Char('*'), 1), programCode));
-    } else if (result != QLatin1String(SubjectValid)) {
-        problems.append(QStringLiteral("cannot be read: %1").arg(result));
+    try {
+        const std::optional<QString> code = Read_Program_Code(path);
+        if (code && *code != programCode)
+            problems.append(QStringLiteral("belongs to the edition \"%1\", not \"%2\"").arg(*code, programCode));
+    } catch (const std::exception &error) {
+        problems.append(QStringLiteral("cannot be read: %1").arg(Error_Text(error)));
         return problems;
     }
 
@@ -112,6 +131,12 @@ QStringList Subject_Problems(const QString &path, const QString &programCode)
         return problems;
     }
 
+    QList<PhraseSize> sizes;
+    for (const Phrase &phrase : phrases)
+        sizes.append({phrase.number,
+                      phrase.phrase.toUtf8().size() + phrase.translation.toUtf8().size() + phrase.translation2.toUtf8().size(),
+                      phrase.sound.size()});
+    problems.append(Phrase_Size_Problems(sizes));
     if (phrases.isEmpty())
         problems.append(QStringLiteral("holds no phrases"));
     if (phrases.size() > MaxSubjectPhrases)

@@ -3,6 +3,7 @@
 // the message for a subject that fails it.
 
 #include "Platform.h"
+#include "SubjectFile.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,12 +14,18 @@ inline constexpr const char *SubjectValid = "VALID";
 inline constexpr const char *WrongLanguage = "WRONG_LANGUAGE";
 
 // Checks the file of that name in InstalledSubjectsDir against ProgramCode:
-// "VALID", "WRONG_LANGUAGE*" followed by the code found in the file, or the
-// text of the error that stopped the check. Never throws, never shows a
-// message and never changes the file. A Null code counts as this edition's.
+// "VALID", "WRONG_LANGUAGE*" followed by the code found in the file, the
+// message naming the first phrase too large for an activity to accept
+// (HandOffLimits.h), or the text of the error that stopped the check. Never
+// throws, never shows a message and never changes the file. A Null code
+// counts as this edition's.
 QString Check_Subject(const QString &fileName);
 // The same check of any file against any edition code.
 QString Check_Subject_File(const QString &path, const QString &programCode);
+
+// One message (captions 286, 287) for each phrase whose texts or sound are
+// larger than an activity accepts.
+QStringList Phrase_Size_Problems(const QList<PhraseSize> &sizes);
 
 // What Report_Subject_Problem shows for a result other than "VALID".
 struct SubjectProblemMessage {

@@ -81,9 +81,10 @@ std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number, With
     return Read_One(path, QStringLiteral("WHERE pkPhraseNO ="), number, sound);
 }
 
-std::optional<QString> Read_Program_Code(const QString &path)
+namespace {
+
+std::optional<QString> Program_Code_Of(Connection &db)
 {
-    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
     Statement query = db.prepare(QStringLiteral("SELECT * FROM tblProperties"));
     query.next();
     // Reading without a row raises the store's "No current record.".
@@ -91,6 +92,28 @@ std::optional<QString> Read_Program_Code(const QString &path)
     if (query.isNull(column))
         return std::nullopt;
     return query.text(column);
+}
+
+}  // namespace
+
+std::optional<QString> Read_Program_Code(const QString &path)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    return Program_Code_Of(db);
+}
+
+SubjectCheckFacts Read_Check_Facts(const QString &path)
+{
+    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
+    SubjectCheckFacts facts;
+    facts.programCode = Program_Code_Of(db);
+    // length() of a blob is taken from the record's header: no sound is read.
+    Statement sizes = db.prepare(QStringLiteral(
+        "SELECT pkPhraseNo, ifnull(length(CAST(tPhrase AS BLOB)), 0) + ifnull(length(CAST(tTranslation AS BLOB)), 0) "
+        "+ ifnull(length(CAST(tTranslation2 AS BLOB)), 0), ifnull(length(bsound), 0) FROM tblPhrases"));
+    while (sizes.next())
+        facts.sizes.append({sizes.integer(0), sizes.integer(1), sizes.integer(2)});
+    return facts;
 }
 
 bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phrase, const QString &translation,

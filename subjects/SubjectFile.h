@@ -44,6 +44,21 @@ std::optional<Phrase> Read_Drawn_Phrase(const QString &path, qint64 number, With
 // A table without rows throws ("No current record.").
 std::optional<QString> Read_Program_Code(const QString &path);
 
+// What the subject check needs, read in one opening: tProgramCode (as
+// Read_Program_Code) and, for every phrase, the bytes its three texts take in
+// UTF-8 and the bytes of its sound, measured by the store without reading
+// the sounds.
+struct PhraseSize {
+    qint64 number = 0;
+    qint64 textBytes = 0;
+    qint64 soundBytes = 0;
+};
+struct SubjectCheckFacts {
+    std::optional<QString> programCode;
+    QList<PhraseSize> sizes;
+};
+SubjectCheckFacts Read_Check_Facts(const QString &path);
+
 // Replaces the three texts of one phrase (the only change the centre makes to
 // an installed subject). False when no phrase has that number.
 bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phrase, const QString &translation,

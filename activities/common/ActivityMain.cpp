@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "QtTexts.h"
 #include "Settings.h"
+#include "Store.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -75,6 +76,7 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
         return 2;
     }
     Load_Store_Passwords(handOff->programCode);
+    store::Set_Store_Texts({Tr(Text::StoreMissing, handOff->language()), Tr(Text::StoreNotAFile, handOff->language())});
 
     std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
     window->show();

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QThread>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace lumi::activity
 {
@@ -127,7 +130,12 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     layout->addWidget(m_hint);
 }
 
-ActivityWindow::~ActivityWindow() = default;
+ActivityWindow::~ActivityWindow()
+{
+    // A save under way ends before the window goes: its row is never lost.
+    if (m_saveThread)
+        m_saveThread->wait();
+}
 
 QString ActivityWindow::resultText() const
 {
@@ -151,37 +159,54 @@ void ActivityWindow::finishRun(int numberScore, const QString &textScore, const 
         return;
     m_finished = true;
     m_finishedAt = platform().clock->Now();
-    const ScoreRow row =
-        Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
+    m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
     m_sentence->setText(sentence);
     m_resultLine->setText(text(Text::ResultLine).arg(textScore));
-    m_saveStatus->setText(text(Text::SavingResult));
-    m_saveStatus->setStyleSheet(QStringLiteral("color: #3949AB;"));
     m_hint->setText(text(Text::CloseHint));
     m_pages->setCurrentWidget(m_finishedPage);
-    if (isVisible())
-        repaint();
-    save(row);
+    save();
 }
 
-void ActivityWindow::save(const ScoreRow &row)
+void ActivityWindow::save()
 {
-    const QString store = QDir::toNativeSeparators(m_handOff.userStorePath);
-    for (;;) {
-        const SaveOutcome outcome = Save_Score(m_handOff.userStorePath, row);
-        if (outcome.saved) {
-            m_saved = true;
-            m_saveStatus->setText(text(Text::ResultSaved));
-            m_saveStatus->setStyleSheet(QStringLiteral("color: #2E7D32;"));
-            return;
-        }
+    m_saving = true;
+    m_saveStatus->setText(text(Text::SavingResult));
+    m_saveStatus->setStyleSheet(QStringLiteral("color: #3949AB;"));
+    auto outcome = std::make_shared<SaveOutcome>();
+    const QString path = m_handOff.userStorePath;
+    const ScoreRow row = m_row;
+    // One try: the store's own busy wait is the short wait the student sees
+    // as "saving"; the question comes after it.
+    m_saveThread = QThread::create([outcome, path, row] { *outcome = Save_Score(path, row, 1); });
+    connect(m_saveThread, &QThread::finished, this, [this, outcome] {
+        m_saveThread->deleteLater();
+        m_saveThread = nullptr;
+        saved(*outcome);
+    });
+    m_saveThread->start();
+}
+
+void ActivityWindow::saved(const SaveOutcome &outcome)
+{
+    if (outcome.saved) {
+        m_saving = false;
+        m_saved = true;
+        m_saveStatus->setText(text(Text::ResultSaved));
+        m_saveStatus->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+    } else {
+        const QString store = QDir::toNativeSeparators(m_handOff.userStorePath);
         const QString question =
             outcome.busy ? text(Text::StoreBusy).arg(store) : text(Text::SaveFailed).arg(store, outcome.error);
-        if (Message_Box(question, displayName(), Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
-            break;
+        if (Message_Box(question, displayName(), Buttons::YesNo, Icon::Exclamation) == Answer::Yes) {
+            save();
+            return;
+        }
+        m_saving = false;
+        m_saveStatus->setText(text(Text::ResultNotSaved));
+        m_saveStatus->setStyleSheet(QStringLiteral("color: #C62828;"));
     }
-    m_saveStatus->setText(text(Text::ResultNotSaved));
-    m_saveStatus->setStyleSheet(QStringLiteral("color: #C62828;"));
+    if (m_closeWhenSaved)
+        close();
 }
 
 void ActivityWindow::keyPressEvent(QKeyEvent *event)
@@ -241,6 +266,12 @@ void ActivityWindow::centreOnScreen()
 
 void ActivityWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_saving) {
+        // The window goes once the result is saved (or the student gave up).
+        m_closeWhenSaved = true;
+        event->ignore();
+        return;
+    }
     if (!m_finished && !m_stopConfirmed) {
         // No is the default: Esc followed by Enter must not throw the run away.
         if (Message_Box(text(Text::StopQuestion), displayName(), Buttons::YesNoDefaultNo, Icon::Question)

@@ -14,6 +14,7 @@
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QThread;
 
 namespace lumi::activity
 {
@@ -33,6 +34,8 @@ public:
 
     bool isFinished() const { return m_finished; }
     bool resultSaved() const { return m_saved; }
+    // A save of the result is under way (off the window's thread).
+    bool isSaving() const { return m_saving; }
     // The finished page's texts.
     QString resultText() const;
 
@@ -56,7 +59,11 @@ protected:
 private:
     // Before the first showing: the whole window in the middle of the screen.
     void centreOnScreen();
-    void save(const ScoreRow &row);
+    // The result is saved on a thread of its own, one try at a time: the
+    // window keeps painting and answering while the store is busy, shows
+    // that it is saving, and asks whether to try again after a failed try.
+    void save();
+    void saved(const SaveOutcome &outcome);
 
     ActivityId m_id;
     HandOff m_handOff;
@@ -71,6 +78,10 @@ private:
     bool m_finished = false;
     QDateTime m_finishedAt;
     bool m_saved = false;
+    bool m_saving = false;
+    bool m_closeWhenSaved = false;
+    ScoreRow m_row;
+    QThread *m_saveThread = nullptr;
     bool m_stopConfirmed = false;
     bool m_begun = false;
 };

@@ -11,10 +11,10 @@ namespace lumi::activity
 namespace
 {
 
-// Far beyond any real hand-off or phrase recording; a larger file is not one
-// of ours and is not read into memory.
-constexpr qint64 MaxHandOffBytes = 1 << 20;
-constexpr qint64 MaxSoundBytes = 64 << 20;
+// The limits the centre keeps to (HandOffLimits.h): a larger file is not one
+// of its runs and is not read into memory. Ten sounds of the largest size
+// are the most a run holds.
+static_assert(MaxPhrases * MaxPhraseSoundBytes <= MaxRunSoundBytes);
 
 QString Decode(const QByteArray &bytes)
 {
@@ -52,7 +52,8 @@ public:
     void setLanguage(Language language) { m_language = language; }
 
     // One pass over the placeholders, so a "%2" inside a path stays as it is.
-    std::nullopt_t fail(Text text, const QString &a = QString(), const QString &b = QString())
+    std::nullopt_t fail(Text text, const QString &a = QString(), const QString &b = QString(),
+                        const QString &c = QString())
     {
         const QString file = QDir::toNativeSeparators(m_path);
         const QString pattern = Tr(text, m_language);
@@ -61,8 +62,10 @@ public:
             message = pattern.arg(file);
         else if (b.isNull())
             message = pattern.arg(file, a);
-        else
+        else if (c.isNull())
             message = pattern.arg(file, a, b);
+        else
+            message = pattern.arg(file, a, b, c);
         *m_error = message + QStringLiteral("\n\n") + Tr(Text::HandOffAdvice, m_language);
         return std::nullopt;
     }
@@ -103,14 +106,21 @@ std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, La
     if (!info.exists())
         return reader.fail(Text::HandOffMissing);
     QFile file(path);
+    // A pipe would keep the reader waiting, a folder cannot be read.
     if (!info.isFile())
-        return reader.fail(Text::HandOffUnreadable, QStringLiteral("it is not a file"));
+        return reader.fail(Text::HandOffNotAFile);
+    const QString tooLarge = QString::number(MaxHandOffBytes / 1024);
     if (info.size() > MaxHandOffBytes)
-        return reader.fail(Text::HandOffUnreadable, QStringLiteral("the file is too large"));
+        return reader.fail(Text::HandOffTooLarge, tooLarge);
     if (!file.open(QIODevice::ReadOnly))
         return reader.fail(Text::HandOffUnreadable, file.errorString());
-    const QStringList lines = Split_Lines(Decode(file.read(MaxHandOffBytes + 1)));
+    // The file may have grown since it was measured: never more than the
+    // limit is read.
+    const QByteArray bytes = file.read(MaxHandOffBytes + 1);
     file.close();
+    if (bytes.size() > MaxHandOffBytes)
+        return reader.fail(Text::HandOffTooLarge, tooLarge);
+    const QStringList lines = Split_Lines(Decode(bytes));
 
     HandOff handOff;
     handOff.path = path;
@@ -164,10 +174,16 @@ std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, La
         const QString soundPath = QDir::cleanPath(handOffFolder.absoluteFilePath(phrase.soundPath));
         const QFileInfo soundInfo(soundPath);
         QFile sound(soundPath);
-        if (phrase.soundPath.isEmpty() || !soundInfo.isFile() || soundInfo.size() > MaxSoundBytes ||
-            !sound.open(QIODevice::ReadOnly))
-            return reader.fail(Text::HandOffSoundMissing, QDir::toNativeSeparators(soundPath), QString::number(k + 1));
-        phrase.sound = sound.readAll();
+        const QString shownSound = QDir::toNativeSeparators(soundPath);
+        const QString number = QString::number(k + 1);
+        const QString soundLimit = QString::number(MaxPhraseSoundBytes >> 20);
+        if (phrase.soundPath.isEmpty() || !soundInfo.isFile() || !sound.open(QIODevice::ReadOnly))
+            return reader.fail(Text::HandOffSoundMissing, shownSound, number);
+        if (soundInfo.size() > MaxPhraseSoundBytes)
+            return reader.fail(Text::HandOffSoundTooLarge, shownSound, number, soundLimit);
+        phrase.sound = sound.read(MaxPhraseSoundBytes + 1);
+        if (phrase.sound.size() > MaxPhraseSoundBytes)
+            return reader.fail(Text::HandOffSoundTooLarge, shownSound, number, soundLimit);
         handOff.phrases.append(phrase);
     }
     return handOff;

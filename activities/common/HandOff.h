@@ -2,6 +2,7 @@
 // The study hand-off the centre writes before it starts an activity: one item
 // a line, 15 lines of run data and then four quoted lines a phrase.
 
+#include "HandOffLimits.h"
 #include "Texts.h"
 
 #include <QByteArray>

@@ -49,6 +49,12 @@ enum class Text {
     HandOffNoStore,      // %1 file
     HandOffNotQuoted,    // %1 file, %2 line number
     HandOffSoundMissing, // %1 file, %2 sound file, %3 phrase number
+    HandOffNotAFile,     // %1 file
+    HandOffTooLarge,     // %1 file, %2 KiB accepted
+    HandOffSoundTooLarge, // %1 file, %2 sound file, %3 phrase number, %4 MiB accepted
+    // The store layer's messages, each followed by a path.
+    StoreMissing,
+    StoreNotAFile,
     HandOffAdvice,
     // Flashcards.
     CardOf, // %1 card, %2 cards

@@ -178,7 +178,7 @@ private slots:
         press(&window, Qt::Key_Space);
         press(&window, Qt::Key_N);
         QVERIFY(window.isFinished());
-        QVERIFY(window.resultSaved());
+        QTRY_VERIFY(window.resultSaved());
         QVERIFY(fake.boxes.isEmpty());
 
         const QList<Result> rows = results();
@@ -214,7 +214,7 @@ private slots:
             press(&window, Qt::Key_Return);
         }
         QVERIFY(window.isFinished());
-        QVERIFY(window.resultSaved());
+        QTRY_VERIFY(window.resultSaved());
         const QList<Result> rows = results();
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].activity, QStringLiteral("Escucha y elige"));
@@ -273,7 +273,7 @@ private slots:
             QVERIFY(game.card(i).matched);
         }
         QVERIFY(window.isFinished());
-        QVERIFY(window.resultSaved());
+        QTRY_VERIFY(window.resultSaved());
         const QList<Result> rows = results();
         QCOMPARE(rows.size(), 1);
         QTEST(rows[0].activity, "activity");
@@ -293,6 +293,7 @@ private slots:
         press(&window, Qt::Key_Space);
         press(&window, Qt::Key_K);
         QVERIFY(window.isFinished());
+        QTRY_VERIFY(!window.isSaving());
         QVERIFY(!window.resultSaved());
         QCOMPARE(fake.boxes.size(), 2);
         QVERIFY(fake.boxes[0].text.contains(QDir::toNativeSeparators(handOff.userStorePath)));
@@ -301,6 +302,61 @@ private slots:
         QVERIFY(window.resultText().contains(QStringLiteral("1/1")));
         QVERIFY(!QFile::exists(handOff.userStorePath));
         QVERIFY(results().isEmpty());
+    }
+
+    void busyStoreNeverFreezesTheWindow()
+    {
+        // Another program holds the user store while the run ends: the
+        // window says it is saving and keeps answering; a close waits for
+        // the row, which is saved as soon as the store is free.
+        FakePlatform fake;
+        auto other = std::make_unique<store::Connection>(store::MainStoreConnection(m_store));
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        FlashcardsWindow window(makeHandOff(1), 1);
+        window.show();
+        press(&window, Qt::Key_Space);
+        press(&window, Qt::Key_K);
+        QVERIFY(window.isFinished());
+        QVERIFY(window.isSaving());
+        QVERIFY(window.resultText().contains(QStringLiteral("Saving your result")));
+
+        // The window's thread is free: timers fire and keys are handled.
+        bool ticked = false;
+        QTimer::singleShot(50, &window, [&ticked] { ticked = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ticked, 1000);
+        fake.now = fake.now.addMSecs(ResultGuardMilliseconds);
+        press(&window, Qt::Key_Return);  // close: waits for the row
+        QVERIFY(window.isVisible());
+        QVERIFY(window.isSaving());
+
+        other->execute(QStringLiteral("COMMIT"));
+        other.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
+        QVERIFY(window.resultSaved());
+        QVERIFY(fake.boxes.isEmpty());
+        QCOMPARE(results().size(), 1);
+    }
+
+    void storeBusyPastTheWaitAsksAndKeepsTheRow()
+    {
+        // Still busy after the store's wait: the question, and Yes saves the
+        // row once the store is free again.
+        FakePlatform fake;
+        auto other = std::make_unique<store::Connection>(store::MainStoreConnection(m_store));
+        other->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        fake.answers << Answer::Yes;
+        PairsWindow window(makeHandOff(1), 2);
+        window.show();
+        press(&window, Qt::Key_Space);
+        press(&window, Qt::Key_Right);
+        press(&window, Qt::Key_Space);
+        QVERIFY(window.isFinished());
+        QTRY_COMPARE_WITH_TIMEOUT(fake.boxes.size(), 1, 15000);
+        QVERIFY(fake.boxes[0].text.contains(QStringLiteral("in use by another program")));
+        other->execute(QStringLiteral("COMMIT"));
+        other.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(window.resultSaved(), 15000);
+        QCOMPARE(results().size(), 1);
     }
 
     void stoppingEarlyAsksAndRecordsNothing()
@@ -369,6 +425,7 @@ private slots:
         press(&window, Qt::Key_Space);
         press(&window, Qt::Key_K); // the last card: the result page shows
         QVERIFY(window.isFinished());
+        QTRY_VERIFY(window.resultSaved());
         fake.now = fake.now.addMSecs(afterMilliseconds);
         QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), autoRepeat);
         QApplication::sendEvent(&window, &key);

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace lumi::activity;
 using namespace lumi::test;
 
@@ -129,7 +131,7 @@ private slots:
 
         QTest::newRow("no argument") << QString() << QStringList() << "No study file";
         QTest::newRow("missing file") << "absent.txt" << QStringList() << "does not exist";
-        QTest::newRow("a folder") << "." << QStringList() << "cannot be read";
+        QTest::newRow("a folder") << "." << QStringList() << "is not a regular file";
         QTest::newRow("empty file") << name << QStringList{QString()} << "it has 1 lines";
         QTest::newRow("header cut short") << name << good.mid(0, 9) << "it has 9 lines";
         QTest::newRow("phrases cut short") << name << good.mid(0, 25) << "it has 25 lines, 27 are needed";
@@ -168,6 +170,54 @@ private slots:
         if (!lines.isEmpty())
             QVERIFY2(error.contains(QDir::toNativeSeparators(m_folder + QLatin1Char('/') + argument)),
                      qPrintable(error));
+    }
+
+    void refusesWhatNoCentreWrites_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a pipe") << "pipe" << "is not a regular file";
+        QTest::newRow("a hand-off over 1 MiB") << "large" << "larger than 1024 KiB";
+        QTest::newRow("a sound over 8 MiB") << "sound" << "sound of phrase 2 is larger than 8 MiB";
+        QTest::newRow("a sound just at 8 MiB") << "sound at limit" << "";
+    }
+
+    void refusesWhatNoCentreWrites()
+    {
+        // Nothing makes an activity wait for ever or read without end: a
+        // pipe is never opened, and no file is read past the limits.
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        const QString path = m_folder + QStringLiteral("/limits.txt");
+        QFile::remove(path);
+        const StudyRun run = sampleRun(2);
+        QStringList lines = Hand_Off_Lines(run, m_folder);
+        if (kind == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("large")) {
+            lines[6] = QString(int(lumi::MaxHandOffBytes), QLatin1Char('x'));
+            QVERIFY(Write_Lines(path, lines));
+        } else {
+            const QString sound = m_folder + QStringLiteral("/big.wav");
+            QFile big(sound);
+            QVERIFY(big.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(big.write(Wave_Bytes(2)) > 0);
+            // Sparse: the size is there without writing it all.
+            QVERIFY(big.resize(lumi::MaxPhraseSoundBytes + (kind == QLatin1String("sound") ? 1 : 0)));
+            big.close();
+            lines[15 + 4 + 3] = QLatin1Char('"') + sound + QLatin1Char('"');
+            QVERIFY(Write_Lines(path, lines));
+        }
+        QString error;
+        const auto handOff = Read_Hand_Off(path, &error, Language::English);
+        QFile::remove(path);
+        if (expected.isEmpty()) {
+            QVERIFY2(handOff, qPrintable(error));
+            QCOMPARE(handOff->phrases[1].sound.size(), lumi::MaxPhraseSoundBytes);
+            return;
+        }
+        QVERIFY(!handOff);
+        QVERIFY2(error.contains(expected), qPrintable(error));
     }
 
     void speaksTheStudentsLanguageInMessages()

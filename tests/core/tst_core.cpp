@@ -17,6 +17,9 @@
 #include <QSettings>
 #include <QTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lumi;
 
 class tst_Core : public QObject {
@@ -176,10 +179,67 @@ private slots:
     {
         const QString temp = Temp_Folder();
         QVERIFY(temp.endsWith(QDir::separator()));
-        QVERIFY(QDir(temp).exists());
         QCOMPARE(Temp_Folder(), temp);
-        const auto permissions = QFileInfo(temp).permissions();
-        QVERIFY(!(permissions & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup)));
+        // Made by this run inside the system's folder, with a name nobody
+        // could guess, owner-only and ours.
+        QCOMPARE(QFileInfo(temp + QLatin1Char('.')).canonicalFilePath(),
+                 QDir(QDir::tempPath()).canonicalPath() + QLatin1Char('/') + QDir(temp).dirName());
+        QVERIFY(QDir(temp).dirName().startsWith(QStringLiteral("lumivera-")));
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(temp).constData(), &info), 0);
+        QVERIFY(S_ISDIR(info.st_mode));
+        QCOMPARE(info.st_uid, ::geteuid());
+        QCOMPARE(info.st_mode & 0777, mode_t(0700));
+
+        // Taken away under the program (a cleaner of old files): a new one is
+        // made, never the shared folder itself.
+        QVERIFY(QDir(temp).removeRecursively());
+        const QString again = Temp_Folder();
+        QVERIFY(!again.isEmpty());
+        QVERIFY(again != temp);
+        QVERIFY(QDir(again).exists());
+        QVERIFY(QDir(again).canonicalPath() != QDir(QDir::tempPath()).canonicalPath());
+    }
+
+    void newFilesNeverGoThroughWhatIsThere_data()
+    {
+        QTest::addColumn<QString>("planted");  // what is at the name before
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a file") << "file";
+        QTest::newRow("a link to a file") << "link";
+        QTest::newRow("a dangling link") << "dangling";
+    }
+    void newFilesNeverGoThroughWhatIsThere()
+    {
+        QFETCH(QString, planted);
+        test::ProgramFolder folder;
+        const QString victim = folder.file(QStringLiteral("victim.txt"));
+        QVERIFY(test::Write_File(victim, "keep me"));
+        const QString path = Temp_Folder() + QStringLiteral("~kzr1.txt");
+        QFile::remove(path);
+        if (planted == QLatin1String("file"))
+            QVERIFY(test::Write_File(path, "was here"));
+        else if (planted == QLatin1String("link"))
+            QVERIFY(QFile::link(victim, path));
+        else if (planted == QLatin1String("dangling"))
+            QVERIFY(QFile::link(folder.file(QStringLiteral("to-be-made.txt")), path));
+
+        QString error;
+        const bool written = Write_New_File(path, "new text", &error);
+        QCOMPARE(written, planted.isEmpty());
+        QCOMPARE(test::Read_File(victim), QByteArray("keep me"));
+        QVERIFY(!QFile::exists(folder.file(QStringLiteral("to-be-made.txt"))));
+        if (written) {
+            QCOMPARE(test::Read_File(path), QByteArray("new text"));
+            struct stat info {};
+            QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
+            QCOMPARE(info.st_mode & 0777, mode_t(0600));
+        } else {
+            QVERIFY(error.startsWith(Caption(283)));
+            QVERIFY(error.contains(path));
+            QCOMPARE(QFileInfo(path).isSymLink(), planted != QLatin1String("file"));
+        }
+        QFile::remove(path);
     }
 
     // The real clock's wait: at least the time asked, and events keep being

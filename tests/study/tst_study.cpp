@@ -7,6 +7,7 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "HandOffLimits.h"
 #include "StudyFixtures.h"
 #include "Startup.h"
 #include "StudyRun.h"
@@ -81,6 +82,27 @@ private slots:
         Delete_Study_Files();  // as the main window's unload does
         QVERIFY(!QFile::exists(Study_File_Path()));
         QVERIFY(!QFile::exists(Sound_File_Path(1)));
+    }
+
+    void aHandOffTooLargeForAnActivityIsNotWritten()
+    {
+        // A subject text (a virtual subject's name comes from its file) that
+        // would make the hand-off larger than an activity reads.
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Two.spa"), 2);
+        QCOMPARE(Get_Phraes_to_Study(NodeTag::Subject(QStringLiteral("Two.spa")), {}), 2);
+        Study().PhraseCount = 2;
+        QFile::remove(Study_File_Path());
+        QString error;
+        QVERIFY(!Write_Study_File(QString(int(MaxHandOffBytes), QLatin1Char('x')), &error));
+        QVERIFY2(error.startsWith(Caption(288).section(QStringLiteral("%1"), 0, 0)), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("1024 KiB")), qPrintable(error));
+        QVERIFY(!QFile::exists(Study_File_Path()));
+        QVERIFY(Write_Study_File(QString(int(MaxHandOffBytes) - 2000, QLatin1Char('x')), &error));
+        QVERIFY(QFileInfo(Study_File_Path()).size() <= MaxHandOffBytes);
+        Delete_Study_Files();
     }
 
     void aShorterRunRemovesTheLongerRunsFiles()

@@ -1,7 +1,9 @@
 // Subject files, virtual folder files, node tags, titles, the subject check
 // and its report, and the wave check, on fixtures built from text sources.
 
+#include "Captions.h"
 #include "FakePlatform.h"
+#include "HandOffLimits.h"
 #include "Globals.h"
 #include "NodeTag.h"
 #include "ReadOnlyFiles.h"
@@ -21,6 +23,8 @@
 #include <QtEndian>
 
 #include <memory>
+
+#include <sys/stat.h>
 
 using namespace lumi;
 using namespace lumi::test;
@@ -112,6 +116,10 @@ private slots:
     void checkSubject_data();
     void checkSubject();
     void checkFollowsTheEdition();
+    void tooLargeForAnActivity_data();
+    void tooLargeForAnActivity();
+    void namesThatAreNoRegularFile_data();
+    void namesThatAreNoRegularFile();
 
     void readPhrases();
     void textReadersLeaveSoundsUnread_data();
@@ -313,6 +321,83 @@ void SubjectsTest::checkFollowsTheEdition()
              QStringLiteral("VALID"));
     QCOMPARE(Check_Subject_File(Fixture(QStringLiteral("Valid.spa")), QStringLiteral("kzrfre")),
              QStringLiteral("WRONG_LANGUAGE*kzrspa"));
+}
+
+void SubjectsTest::tooLargeForAnActivity_data()
+{
+    // Which phrase gets what; the check must name the first that is too
+    // large, and a phrase just at the limits passes.
+    QTest::addColumn<int>("textBytes");   // the first text of phrase 2
+    QTest::addColumn<int>("soundBytes");  // the whole sound of phrase 3
+    QTest::addColumn<int>("caption");     // 0: VALID
+    QTest::newRow("at both limits") << int(MaxPhraseTextBytes) - 19 << int(MaxPhraseSoundBytes) << 0;
+    QTest::newRow("texts one byte over") << int(MaxPhraseTextBytes) - 18 << 100 << 286;
+    QTest::newRow("sound one byte over") << 10 << int(MaxPhraseSoundBytes) + 1 << 287;
+    QTest::newRow("both over: the texts come first") << int(MaxPhraseTextBytes) << int(MaxPhraseSoundBytes) + 1 << 286;
+}
+
+void SubjectsTest::tooLargeForAnActivity()
+{
+    QFETCH(int, textBytes);
+    QFETCH(int, soundBytes);
+    QFETCH(int, caption);
+    Centre centre;
+    const QByteArray wave = Wave_Of(Format_Chunk() + "data" + U32(200) + Tone(100));
+    QList<Phrase> phrases;
+    for (int n = 1; n <= 3; ++n)
+        phrases.append({n, QStringLiteral("Frase %1").arg(n), QStringLiteral("Phrase %1").arg(n),
+                        QStringLiteral("Other %1").arg(n), wave});
+    // The translations take 19 bytes, "é" two.
+    phrases[1].phrase = QString(textBytes / 2, QChar(0xE9)) + QString(textBytes % 2, QLatin1Char('a'));
+    phrases[1].translation = QStringLiteral("Phrase 2");
+    phrases[1].translation2 = QStringLiteral("Other 2") + QStringLiteral("....");
+    phrases[2].sound = wave + QByteArray(soundBytes - wave.size(), '\0');
+    Write_Subject_File(G().InstalledSubjectsDir + QStringLiteral("Large.spa"), G().ProgramCode, phrases);
+
+    const QString result = Check_Subject(QStringLiteral("Large.spa"));
+    if (caption == 0) {
+        QCOMPARE(result, QStringLiteral("VALID"));
+        QVERIFY(Subject_Problems(G().InstalledSubjectsDir + QStringLiteral("Large.spa"), G().ProgramCode).isEmpty());
+        return;
+    }
+    // The message names the phrase and what fits.
+    const QString expected = caption == 286
+        ? Caption(286).arg(2).arg(QString::number((textBytes + 19 + 1023) / 1024), QString::number(MaxPhraseTextBytes / 1024))
+        : Caption(287).arg(3).arg(QString::number(double(soundBytes) / (1 << 20), 'f', 1), QStringLiteral("8.0"));
+    QCOMPARE(result, expected);
+    QVERIFY(Subject_Problems(G().InstalledSubjectsDir + QStringLiteral("Large.spa"), G().ProgramCode).contains(expected));
+    // The report says it with the file's name, like any unusable subject.
+    const SubjectProblemMessage message = Subject_Problem_Message(QStringLiteral("Large.spa"), result);
+    QVERIFY(message.text.startsWith(expected));
+    QVERIFY(message.text.contains(QStringLiteral("Large.spa")));
+}
+
+void SubjectsTest::namesThatAreNoRegularFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("caption");
+    QTest::newRow("a folder") << "folder" << 281;
+    QTest::newRow("a pipe") << "pipe" << 281;
+    QTest::newRow("a dangling link") << "dangling" << 280;
+    QTest::newRow("nothing") << "nothing" << 280;
+}
+
+void SubjectsTest::namesThatAreNoRegularFile()
+{
+    // Said as it is, and a pipe is never opened (that would wait for ever).
+    QFETCH(QString, kind);
+    QFETCH(int, caption);
+    Centre centre;
+    const QString path = G().InstalledSubjectsDir + QStringLiteral("Odd.spa");
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("dangling"))
+        QVERIFY(QFile::link(G().InstalledSubjectsDir + QStringLiteral("gone.spa"), path));
+    QCOMPARE(Check_Subject(QStringLiteral("Odd.spa")), Caption(caption) + QLatin1Char(' ') + path);
+    QVERIFY_THROWS_EXCEPTION(store::StoreError, Read_Phrases(path));
+    QVERIFY_THROWS_EXCEPTION(store::StoreError, Read_Virtual_Subjects(path));
 }
 
 void SubjectsTest::readPhrases()
