@@ -19,7 +19,7 @@ const QList<int> &Used_Caption_Numbers()
         125, 126, 127, 128, 129, 130, 131, 132, 133, 134, 135, 137, 140, 142, 144, 148, 149,
         200, 201, 202, 203, 204, 230, 231, 232,
         250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 261, 262, 263, 264, 265, 266, 267, 268, 269, 270,
-        271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288, 289};
+        271, 272, 273, 274, 275, 276, 277, 278, 279, 280, 281, 282, 283, 284, 285, 286, 287, 288, 289, 290};
     return numbers;
 }
 
@@ -53,8 +53,8 @@ CaptionsResult Get_Captions(QString *openError)
         while (query.next() && counter < rows)
             g.Captions[++counter] = query.text(0);
         // The store layer's messages in the user's language from now on.
-        if (!Caption(280).isEmpty() && !Caption(281).isEmpty())
-            store::Set_Store_Texts({Caption(280), Caption(281)});
+        if (!Caption(280).isEmpty() && !Caption(281).isEmpty() && !Caption(290).isEmpty())
+            store::Set_Store_Texts({Caption(280), Caption(281), Caption(290)});
         return CaptionsResult::Loaded;
     } catch (const store::StoreError &error) {
         Show_Error_Box(QStringLiteral("Get_Captions"), error.message());

@@ -22,15 +22,21 @@ export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 failed=()
 summary=()
 for program in "$builddir"/tests/fuzz/fuzz_*; do
-  [ -x "$program" ] || continue
+  [ -f "$program" ] && [ -x "$program" ] || continue
   name="$(basename "$program")"
   target="${name#fuzz_}"
   work="$builddir/fuzz-corpus/$target"
   mkdir -p "$work"
   log="$builddir/fuzz-$target.log"
+  seeds="$top/tests/fuzz/corpus/$target"
+  options=()
+  # Targets fed SQL texts get the words of those texts.
+  if compgen -G "$seeds/*.sql" >/dev/null; then
+    options+=(-dict="$top/tests/fuzz/sql.dict")
+  fi
   "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-    "$work" "$top/tests/fuzz/corpus/$target" >"$log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$artifacts/$target-" "${options[@]}" \
+    "$work" "$seeds" >"$log" 2>&1
   status=$?
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)"
   summary+=("$(printf '%-16s %8s executions in %s s' "$target" "${runs:-?}" "$seconds")")

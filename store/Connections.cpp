@@ -24,6 +24,14 @@ QString Main_Password() { return mainPassword(); }
 QString Subject_Password() { return subjectPassword(); }
 
 StoreDescription MainStoreConnection(const QString &path) { return {path, mainPassword()}; }
-StoreDescription Subject_Connection_String(const QString &path) { return {path, subjectPassword()}; }
+StoreDescription Subject_Connection_String(const QString &path)
+{
+    return {path, subjectPassword(), OutsideFileWorkLimit};
+}
+
+StoreDescription Activity_Store_Connection(const QString &path)
+{
+    return {path, mainPassword(), OutsideFileWorkLimit};
+}
 
 }  // namespace lumi::store

@@ -16,7 +16,16 @@ QString Subject_Password();
 
 // Template store, user store, activity configuration stores.
 StoreDescription MainStoreConnection(const QString &path);
-// Installed subject files, virtual subject files, "custom.tpl".
+// The engine steps one connection to a file from outside may take: the
+// largest real subject, virtual folder or activity store is read in a small
+// part of it; a file of endless views is stopped after about a second.
+inline constexpr qint64 OutsideFileWorkLimit = 20'000'000;
+
+// Installed subject files, virtual subject files, "custom.tpl"; with the
+// work bound of files from outside.
 StoreDescription Subject_Connection_String(const QString &path);
+// An activity's configuration store: the main password, and the work bound
+// of files from outside.
+StoreDescription Activity_Store_Connection(const QString &path);
 
 }  // namespace lumi::store

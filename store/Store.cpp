@@ -95,6 +95,11 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         throw StoreError(message, store.path, rc);
     }
     sqlite3_busy_timeout(m_db, 5000);
+    if (store.workLimit > 0) {
+        m_workLeft = store.workLimit / 1000;
+        sqlite3_progress_handler(
+            m_db, 1000, [](void *left) { return --*static_cast<qint64 *>(left) < 0 ? 1 : 0; }, &m_workLeft);
+    }
     const QByteArray key = Raw_Key(store.password);
     rc = sqlite3_key(m_db, key.constData(), key.size());
     if (rc != SQLITE_OK) {
@@ -109,7 +114,8 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         char *err = nullptr;
         rc = sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err);
         if (rc != SQLITE_OK) {
-            const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+            const QString message = Work_Exhausted(rc) ? Too_Much_Work_Text(store.path)
+                                                       : QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
             sqlite3_free(err);
             sqlite3_close(m_db);
             m_db = nullptr;
@@ -124,8 +130,20 @@ Connection::~Connection()
         sqlite3_close_v2(m_db);
 }
 
+bool Connection::Work_Exhausted(int code) const
+{
+    return (code & 0xff) == SQLITE_INTERRUPT && m_workLeft < 0;
+}
+
+QString Connection::Too_Much_Work_Text(const QString &path)
+{
+    return texts().tooMuchWork + QLatin1Char(' ') + path;
+}
+
 void Connection::fail(int code) const
 {
+    if (Work_Exhausted(code))
+        throw StoreError(Too_Much_Work_Text(m_path), m_path, code);
     throw StoreError(QString::fromUtf8(sqlite3_errmsg(m_db)), m_path, code);
 }
 
@@ -140,7 +158,8 @@ void Connection::execute(const QString &sql)
     const QByteArray utf8 = sql.toUtf8();
     const int rc = sqlite3_exec(m_db, utf8.constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
-        const QString message = QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
+        const QString message =
+            Work_Exhausted(rc) ? Too_Much_Work_Text(m_path) : QString::fromUtf8(err ? err : sqlite3_errmsg(m_db));
         sqlite3_free(err);
         throw StoreError(message, m_path, rc);
     }

@@ -18,6 +18,10 @@ namespace lumi::store {
 struct StoreDescription {
     QString path;
     QString password;
+    // The engine steps one connection may take before it is stopped; 0: no
+    // bound. Files from outside get one, so that tables that are endless
+    // views (or joins of millions of rows) cannot keep a reader busy.
+    qint64 workLimit = 0;
 };
 
 // Raised by every failing store operation; carries the engine's message and
@@ -44,6 +48,7 @@ enum class OpenMode { ReadWrite, ReadOnly, Create };
 struct StoreTexts {
     QString missing = QStringLiteral("The file does not exist:");
     QString notRegular = QStringLiteral("This is not a regular file but a folder, a pipe or a device:");
+    QString tooMuchWork = QStringLiteral("Reading this file takes far more work than any such file needs, so it is not read:");
 };
 void Set_Store_Texts(const StoreTexts &texts);
 const StoreTexts &Store_Texts();
@@ -77,8 +82,13 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    bool Work_Exhausted(int code) const;
+    static QString Too_Much_Work_Text(const QString &path);
+
+private:
     sqlite3 *m_db = nullptr;
     QString m_path;
+    qint64 m_workLeft = 0;  // in thousands of engine steps, when bounded
 };
 
 class Statement {

@@ -11,7 +11,7 @@ namespace lumi {
 
 ActivityPictures Load_Activity_Images(const QString &storePath, const QString &column)
 {
-    store::Connection db(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    store::Connection db(store::Activity_Store_Connection(storePath), store::OpenMode::ReadOnly);
     store::Statement rows = db.prepare(QStringLiteral("SELECT * FROM tblImages"));
     const int index = rows.requireColumn(column);
     ActivityPictures pictures;

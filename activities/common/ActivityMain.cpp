@@ -76,7 +76,10 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
         return 2;
     }
     Load_Store_Passwords(handOff->programCode);
-    store::Set_Store_Texts({Tr(Text::StoreMissing, handOff->language()), Tr(Text::StoreNotAFile, handOff->language())});
+    store::StoreTexts storeTexts;
+    storeTexts.missing = Tr(Text::StoreMissing, handOff->language());
+    storeTexts.notRegular = Tr(Text::StoreNotAFile, handOff->language());
+    store::Set_Store_Texts(storeTexts);
 
     std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
     window->show();

@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "HandOffLimits.h"
 #include "Globals.h"
+#include "Connections.h"
 #include "NodeTag.h"
 #include "ReadOnlyFiles.h"
 #include "Store.h"
@@ -118,6 +119,8 @@ private slots:
     void checkFollowsTheEdition();
     void tooLargeForAnActivity_data();
     void tooLargeForAnActivity();
+    void endlessTablesAreStopped_data();
+    void endlessTablesAreStopped();
     void namesThatAreNoRegularFile_data();
     void namesThatAreNoRegularFile();
 
@@ -370,6 +373,63 @@ void SubjectsTest::tooLargeForAnActivity()
     const SubjectProblemMessage message = Subject_Problem_Message(QStringLiteral("Large.spa"), result);
     QVERIFY(message.text.startsWith(expected));
     QVERIFY(message.text.contains(QStringLiteral("Large.spa")));
+}
+
+void SubjectsTest::endlessTablesAreStopped_data()
+{
+    // Files whose tables are views that never end: every reader stops with
+    // a message instead of keeping the window busy for ever.
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("installed subject, endless phrases") << "phrases";
+    QTest::newRow("installed subject, endless properties") << "properties";
+    QTest::newRow("virtual folder, endless subjects") << "virtual";
+}
+
+void SubjectsTest::endlessTablesAreStopped()
+{
+    QFETCH(QString, kind);
+    Centre centre;
+    const QString path = G().InstalledSubjectsDir + QStringLiteral("Endless.spa");
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x AS %1 FROM c");
+    {
+        store::Connection db(store::Subject_Connection_String(path), store::OpenMode::Create);
+        if (kind == QLatin1String("virtual")) {
+            db.execute(QStringLiteral("CREATE VIEW tblParents AS ") + endless.arg(QStringLiteral("nParent, 'x' AS tName")));
+            db.execute(QStringLiteral("CREATE TABLE tblPhrases (pkPhraseNo INTEGER PRIMARY KEY, fkParent INTEGER, "
+                                      "tfilename TEXT, nPhraseNo INTEGER, tPhrase TEXT, tTranslation TEXT, "
+                                      "tTranslation2 TEXT)"));
+        } else if (kind == QLatin1String("phrases")) {
+            db.execute(QStringLiteral("CREATE TABLE tblProperties (tProgramCode TEXT)"));
+            db.execute(QStringLiteral("INSERT INTO tblProperties VALUES ('kzrspa')"));
+            db.execute(QStringLiteral("CREATE VIEW tblPhrases AS ")
+                       + endless.arg(QStringLiteral("pkPhraseNo, 'a' AS tPhrase, 'b' AS tTranslation, "
+                                                    "'c' AS tTranslation2, X'00' AS bsound")));
+        } else {
+            db.execute(QStringLiteral("CREATE VIEW tblProperties AS SELECT * FROM (") + endless.arg("n")
+                       + QStringLiteral(") WHERE n < 0"));
+        }
+    }
+    const QString message = Caption(290) + QLatin1Char(' ') + path;
+    if (kind == QLatin1String("virtual")) {
+        try {
+            Read_Virtual_Subjects(path);
+            QFAIL("an endless table was read");
+        } catch (const store::StoreError &error) {
+            QCOMPARE(error.message(), message);
+        }
+        QCOMPARE(Virtual_File_Problems(path), QStringList{QStringLiteral("cannot be read: ") + message});
+        return;
+    }
+    QCOMPARE(Check_Subject(QStringLiteral("Endless.spa")), message);
+    if (kind == QLatin1String("phrases")) {
+        try {
+            Read_Phrases(path);
+            QFAIL("an endless table was read");
+        } catch (const store::StoreError &error) {
+            QCOMPARE(error.message(), message);
+        }
+    }
 }
 
 void SubjectsTest::namesThatAreNoRegularFile_data()
