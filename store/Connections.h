@@ -16,10 +16,10 @@ QString Subject_Password();
 
 // Template store, user store, activity configuration stores.
 StoreDescription MainStoreConnection(const QString &path);
-// The engine steps one connection to a file from outside may take: the
-// largest real subject, virtual folder or activity store is read in a small
-// part of it; a file of endless views is stopped after about a second.
-inline constexpr qint64 OutsideFileWorkLimit = 20'000'000;
+// The engine steps one connection to a file from outside may take: some
+// fifty thousand rows read, where a subject holds ten and a virtual folder
+// a few hundred; a file of endless views is stopped within a blink.
+inline constexpr qint64 OutsideFileWorkLimit = 1'000'000;
 
 // Installed subject files, virtual subject files, "custom.tpl"; with the
 // work bound of files from outside.

@@ -190,7 +190,8 @@ Statement::~Statement()
 }
 
 Statement::Statement(Statement &&other) noexcept
-    : m_connection(other.m_connection), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow)
+    : m_connection(other.m_connection), m_stmt(other.m_stmt), m_hasRow(other.m_hasRow),
+      m_columnNames(std::move(other.m_columnNames))
 {
     other.m_stmt = nullptr;
 }
@@ -294,10 +295,15 @@ QString Statement::columnName(int column) const
 
 int Statement::columnIndex(const QString &name) const
 {
-    const int count = columnCount();
-    for (int i = 0; i < count; ++i) {
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
+    // The names are taken once: readers look columns up by name on every row.
+    if (m_columnNames.isEmpty()) {
+        const int count = columnCount();
+        for (int i = 0; i < count; ++i)
+            m_columnNames.append(columnName(i));
+    }
+    for (qsizetype i = 0; i < m_columnNames.size(); ++i) {
+        if (m_columnNames[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
     }
     return -1;
 }

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <stdexcept>
@@ -151,6 +152,7 @@ private:
     Connection *m_connection;
     sqlite3_stmt *m_stmt = nullptr;
     bool m_hasRow = false;
+    mutable QStringList m_columnNames;  // filled by the first columnIndex
 };
 
 // Quotes a column or table name taken from the compiled edition table.
