@@ -8,8 +8,10 @@ LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-d
 # What only the tests and benches need (the store shell checks the documented key
 # procedure; the installed editions are validated and started, and the start-up
 # bench runs, on a display of their own; titles and the task bar are read back
-# from a private X server).
-LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool"
+# from a private X server; the fuzz targets are built with clang and its
+# libFuzzer).
+LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool clang
+  libclang-rt-14-dev"
 
 # The editions that ship with sample subjects: the ones tested and packaged.
 LUMIVERA_SHIPPED_EDITIONS="kzrspa;kzreng"

@@ -4,6 +4,9 @@
 # checks it as a desktop program and makes the Debian package.
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (and
 # skips the installation and package checks).
+# Then the fuzz targets of the readers of outside files are built with clang
+# (build-fuzz/) and each is run for FUZZ_SECONDS (8 s each by default; 0
+# skips them); a crash, leak or hang fails the run.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 . "$top/scripts/packages.sh"
@@ -29,6 +32,12 @@ export XDG_CONFIG_HOME="$scratch/config" XDG_DATA_HOME="$scratch/data" XDG_RUNTI
 export TMPDIR="$scratch/tmp"
 export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp"
 ctest --test-dir "$builddir" --output-on-failure -j "${JOBS:-$(nproc)}"
+
+if [ "${FUZZ_SECONDS:-8}" != "0" ]; then
+  CC=clang CXX=clang++ lumivera_build "$top" "$top/build-fuzz" -DLUMIVERA_FUZZ=ON \
+    -DLUMIVERA_EDITIONS="$LUMIVERA_SHIPPED_EDITIONS"
+  "$top/scripts/fuzz.sh" "$top/build-fuzz" "${FUZZ_SECONDS:-8}"
+fi
 
 if [ "${SANITIZE:-0}" != "1" ]; then
   "$top/scripts/check-install.sh" "$builddir"

@@ -126,6 +126,19 @@ def hand_off(phrases):
     return "\r\n".join(lines) + "\r\n"
 
 
+def results_csv():
+    # As an export writes it, with a quoted name, a guarded formula and a
+    # number in its shortest form; then a hand-made one with the columns in
+    # another order and case, an extra column, LF and CR line ends.
+    exported = ("\ufefftName,tActivity,tSubject,textScore,numberScore,nDate,nTime\r\n"
+                "Ann,Flashcards,Greetings,8/10,80,46000,0.5\r\n"
+                "\"O'Neil, Ann\",Memory,\"Say \"\"hi\"\"\",'=1+1,66.66666666666667,,\r\n")
+    by_hand = ("NTIME,ntime,tname,tactivity,tsubject,textscore,numberscore,ndate,extra\n"
+               "1,2,B\u00e1rbara,Quiz,At The Airport,,'-5,46001,x\r"
+               "\"a\nb\",,,,,,1e300,,\n")
+    return exported, by_hand
+
+
 def main():
     write("subject", "greetings.sql", subject_sql("Greetings"))
     write("subject", "weather-other-edition.sql", subject_sql("Weather", code="kzrfre", phrases=2))
@@ -136,6 +149,9 @@ def main():
     write("handoff", "one-phrase.txt", hand_off(1))
     write("update_notice", "no.txt", "NO,You have the latest version.\r\n")
     write("update_notice", "yes.txt", "Lumivera notice\nYES, Version 2 is out: please update.\n\n")
+    exported, by_hand = results_csv()
+    write("results_csv", "two-rows.csv", exported)
+    write("results_csv", "columns-reordered.csv", by_hand)
     write("wave", "pcm8.wav", wave(bits=8))
     write("wave", "pcm16-stereo.wav", wave(channels=2, samples=50))
     write("wave", "extensible.wav", wave(extensible=True, samples=40))
