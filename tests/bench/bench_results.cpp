@@ -11,9 +11,10 @@
 // to CSV and the merge of the store into an empty one, each against the
 // floor of reading the same rows with one plain statement (target: within
 // 3x), and the progress chart of a node with 1,000 runs (target: a draw
-// under 50 ms).
+// under 50 ms). Last, the listing while three activities write 1,000
+// results each: worst and median listing time, failed listings, rows kept.
 //
-//   bench_results [--rows-per-triple N] [--runs N] [--exchange-only | --listing-only]
+//   bench_results [--rows-per-triple N] [--runs N] [--exchange-only | --listing-only | --load-only]
 
 #include "Captions.h"
 #include "Connections.h"
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -43,6 +45,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -490,6 +493,58 @@ void Print_Row(const char *what, double indexed, double plain)
     std::printf("  %-44s %12.2f ms %14.2f ms %9.0fx\n", what, indexed, plain, indexed > 0 ? plain / indexed : 0.0);
 }
 
+// Three activities append 1,000 results each (the writer probe of the crash
+// tests) while the viewer lists each one's results in a loop: how long the
+// listings take while the store is busy, and whether any failed.
+void Measure_Under_Load(const QString &templatePath, const QString &folder)
+{
+    constexpr int Writers = 3;
+    constexpr int Rows = 1000;
+    G().DataDir = folder;
+    store::Copy_Template(templatePath, users::User_Store_Path());
+    std::vector<std::unique_ptr<QProcess>> writers;
+    for (int w = 1; w <= Writers; ++w) {
+        writers.push_back(std::make_unique<QProcess>());
+        writers.back()->start(QStringLiteral(LUMIVERA_WRITER),
+                              {QStringLiteral("scores"), G().ProgramCode, users::User_Store_Path(),
+                               QStringLiteral("1"), QString::number(Rows), QStringLiteral("Writer %1").arg(w)});
+        writers.back()->waitForStarted();
+    }
+    std::vector<double> times;
+    int errors = 0;
+    QElapsedTimer whole;
+    whole.start();
+    const auto running = [&writers] {
+        return std::any_of(writers.begin(), writers.end(),
+                           [](const auto &writer) { return writer->state() != QProcess::NotRunning; });
+    };
+    while (running()) {
+        for (int w = 1; w <= Writers; ++w) {
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                users::Results_For_Student_Activity(QStringLiteral("Writer %1").arg(w), QStringLiteral("Flashcards"));
+                times.push_back(double(timer.nsecsElapsed()) / 1e6);
+            } catch (const store::StoreError &) {
+                ++errors;
+            }
+        }
+        for (const auto &writer : writers)
+            writer->waitForFinished(0);
+    }
+    qint64 stored = 0;
+    for (int w = 1; w <= Writers; ++w)
+        stored += users::Results_For_Student_Activity(QStringLiteral("Writer %1").arg(w), QStringLiteral("Flashcards"))
+                      .size();
+    std::sort(times.begin(), times.end());
+    const double median = times.empty() ? 0 : times[times.size() / 2];
+    const double worst = times.empty() ? 0 : times.back();
+    std::printf("\nResults under load: %d writers of %d rows each, listed during the writes (%.1f s)\n", Writers, Rows,
+                double(whole.elapsed()) / 1000.0);
+    std::printf("  %zu listings, median %.2f ms, worst %.2f ms; %d failed listings; %lld of %d rows stored\n",
+                times.size(), median, worst, errors, stored, Writers * Rows);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -505,12 +560,15 @@ int main(int argc, char **argv)
     int runs = 21;
     bool exchangeOnly = false;
     bool listingOnly = false;
+    bool loadOnly = false;
     const QStringList arguments = app.arguments();
     for (int i = 1; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--exchange-only"))
             exchangeOnly = true;
         else if (arguments[i] == QLatin1String("--listing-only"))
             listingOnly = true;
+        else if (arguments[i] == QLatin1String("--load-only"))
+            loadOnly = true;
         else if (i + 1 >= arguments.size())
             break;
         else if (arguments[i] == QLatin1String("--rows-per-triple"))
@@ -520,6 +578,10 @@ int main(int argc, char **argv)
     }
 
     test::ProgramFolder folder;
+    if (loadOnly) {
+        Measure_Under_Load(folder.file(QStringLiteral("Lumivera.tpl")), folder.path());
+        return 0;
+    }
     const QString indexedDir = folder.path() + QStringLiteral("indexed/");
     const QString plainDir = folder.path() + QStringLiteral("plain/");
     QDir().mkpath(indexedDir);
@@ -602,5 +664,8 @@ int main(int argc, char **argv)
 
     Measure_Exchange(indexed, folder.path(), 3);
     Measure_Chart(runs);
+    const QString loaded = folder.path() + QStringLiteral("loaded/");
+    QDir().mkpath(loaded);
+    Measure_Under_Load(folder.file(QStringLiteral("Lumivera.tpl")), loaded);
     return 0;
 }
