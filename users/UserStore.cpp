@@ -129,8 +129,10 @@ void Replace_Password(qint64 id, const QString &password)
     update.run();
 }
 
-void Read_Results(ResultQuery query, const QString &first, const QString &second,
-                  const std::function<void(const ResultRow &)> &sink)
+namespace {
+
+void Read_Results_Once(ResultQuery query, const QString &first, const QString &second,
+                       const std::function<void(const ResultRow &)> &sink)
 {
     Connection connection = Open_User_Store();
     Statement statement = connection.prepare(Result_Statement(query));
@@ -153,6 +155,31 @@ void Read_Results(ResultQuery query, const QString &first, const QString &second
         row.nDate = Value_Text(statement.value(date));
         row.nTime = Value_Text(statement.value(time));
         sink(row);
+    }
+}
+
+}  // namespace
+
+void Read_Results(ResultQuery query, const QString &first, const QString &second,
+                  const std::function<void(const ResultRow &)> &sink)
+{
+    // Activities append results at any moment, one after another: a reader
+    // can find the store locked for longer than the store's busy wait. A
+    // listing that finds it busy before it handed over a row tries again, as
+    // the activities' saves do; once it reads, no writer can stop it.
+    constexpr int Attempts = 3;
+    bool handedOver = false;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Read_Results_Once(query, first, second, [&](const ResultRow &row) {
+                handedOver = true;
+                sink(row);
+            });
+            return;
+        } catch (const store::StoreError &error) {
+            if (!error.isBusy() || handedOver || attempt >= Attempts)
+                throw;
+        }
     }
 }
 

@@ -70,7 +70,8 @@ enum class ResultQuery {
 QString Result_Statement(ResultQuery query);
 // Hands each row to the sink as it is read, in the order the store returns
 // them, so a failure part way leaves the rows already handed over with the
-// caller.
+// caller. A store kept busy by writers is tried up to three times (each try
+// waits the store's busy time) before the failure is raised.
 void Read_Results(ResultQuery query, const QString &first, const QString &second,
                   const std::function<void(const ResultRow &)> &sink);
 

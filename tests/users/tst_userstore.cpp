@@ -11,6 +11,10 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <thread>
 
 using namespace lumi;
 using namespace lumi::users;
@@ -515,6 +519,38 @@ private slots:
         QVERIFY(QFileInfo(path).isDir());
         QCOMPARE(Files_Starting(fixture.folder.path(), QStringLiteral("Users.dat")), QStringList{"Users.dat"});
         QCOMPARE(fixture.fake.boxes.size(), 1);
+    }
+
+    // An activity's write holds the store past one busy wait of the reader
+    // (5 s): the listing waits on and then lists the row it wrote.
+    void listingOutwaitsALongWrite()
+    {
+        UsersFixture fixture;
+        Get_Users();
+        test::Add_Score(QStringLiteral("Ann Lee"), QStringLiteral("Memory"), QStringLiteral("Food"), QString(), 5.0);
+        std::atomic<bool> locked = false;
+        std::thread activity([&] {
+            store::Connection db(store::MainStoreConnection(fixture.storePath()));
+            db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+            db.execute(QStringLiteral("INSERT INTO tblscores (tName, tActivity, tSubject, numberScore) "
+                                      "VALUES ('Ann Lee', 'Memory', 'Food', 6)"));
+            locked = true;
+            QThread::msleep(7000);
+            db.execute(QStringLiteral("COMMIT"));
+        });
+        while (!locked)
+            QThread::msleep(1);
+        QList<ResultRow> rows;
+        QString error;
+        try {
+            rows = Results_For_Student_Activity(QStringLiteral("Ann Lee"), QStringLiteral("Memory"));
+        } catch (const store::StoreError &e) {
+            error = e.message();
+        }
+        activity.join();
+        QCOMPARE(error, QString());
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[1].numberScore, QStringLiteral("6"));
     }
 
     void resultStatementsBindNames()
