@@ -75,6 +75,7 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         m_db = Open_Decoded(store.path, Raw_Key_Bytes(store.password));
         if (m_db) {
             sqlite3_busy_timeout(m_db, 5000);
+            boundWork(store.workLimit);
             sqlite3_exec(m_db, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
             return;
         }
@@ -95,11 +96,7 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         throw StoreError(message, store.path, rc);
     }
     sqlite3_busy_timeout(m_db, 5000);
-    if (store.workLimit > 0) {
-        m_workLeft = store.workLimit / 1000;
-        sqlite3_progress_handler(
-            m_db, 1000, [](void *left) { return --*static_cast<qint64 *>(left) < 0 ? 1 : 0; }, &m_workLeft);
-    }
+    boundWork(store.workLimit);
     const QByteArray key = Raw_Key(store.password);
     rc = sqlite3_key(m_db, key.constData(), key.size());
     if (rc != SQLITE_OK) {
@@ -128,6 +125,15 @@ Connection::~Connection()
 {
     if (m_db)
         sqlite3_close_v2(m_db);
+}
+
+void Connection::boundWork(qint64 limit)
+{
+    if (limit <= 0)
+        return;
+    m_workLeft = limit / 1000;
+    sqlite3_progress_handler(
+        m_db, 1000, [](void *left) { return --*static_cast<qint64 *>(left) < 0 ? 1 : 0; }, &m_workLeft);
 }
 
 bool Connection::Work_Exhausted(int code) const

@@ -83,6 +83,8 @@ public:
     [[noreturn]] void fail(int code) const;
 
 private:
+    // Stops the engine after limit steps (0: no bound), on either road.
+    void boundWork(qint64 limit);
     bool Work_Exhausted(int code) const;
     static QString Too_Much_Work_Text(const QString &path);
 
