@@ -128,6 +128,7 @@ private slots:
     void textReadersLeaveSoundsUnread_data();
     void textReadersLeaveSoundsUnread();
     void nullTextsReadEmpty();
+    void rewrittenSubjectIsReplacedWhole();
     void readFailuresKeepTheFile_data();
     void readFailuresKeepTheFile();
     void writePhraseTexts();
@@ -929,6 +930,32 @@ void SubjectsTest::lineBreaksInTextsAreProblems()
     QVERIFY2(virtualProblems.contains(QStringLiteral("subject %1: the name contains a line break").arg(key)),
              qPrintable(virtualProblems));
     QVERIFY2(virtualProblems.contains(QLatin1String("the phrase contains a line break")), qPrintable(virtualProblems));
+}
+
+void SubjectsTest::rewrittenSubjectIsReplacedWhole()
+{
+    Centre centre;
+    const auto phrasesNumbered = [](QList<qint64> numbers) {
+        QList<Phrase> phrases;
+        for (qint64 n : numbers) {
+            Phrase phrase;
+            phrase.number = n;
+            phrase.phrase = QStringLiteral("Frase %1").arg(n);
+            phrases << phrase;
+        }
+        return phrases;
+    };
+    const QString path = G().InstalledSubjectsDir + QStringLiteral("Rewritten.spa");
+    Write_Subject_File(path, G().ProgramCode, phrasesNumbered({1, 2}));
+    Write_Subject_File(path, G().ProgramCode, phrasesNumbered({1, 2, 3}));
+    QCOMPARE(Phrase_Count(path), 3);
+
+    // A write that fails half-way (two rows with one key) leaves the last
+    // good subject as it was, and no partial file beside it.
+    QVERIFY_THROWS_EXCEPTION(std::exception, Write_Subject_File(path, G().ProgramCode, phrasesNumbered({1, 1})));
+    QCOMPARE(Phrase_Count(path), 3);
+    QCOMPARE(Read_Phrases(path)[2].phrase, QStringLiteral("Frase 3"));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
 }
 
 QTEST_GUILESS_MAIN(SubjectsTest)
