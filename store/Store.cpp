@@ -20,6 +20,11 @@ bool StoreError::isBusy() const
     return (m_code & 0xff) == SQLITE_BUSY || (m_code & 0xff) == SQLITE_LOCKED;
 }
 
+bool StoreError::needsWriter() const
+{
+    return (m_code & 0xff) == SQLITE_READONLY;
+}
+
 namespace {
 QByteArray Raw_Key_Bytes(const QString &password)
 {

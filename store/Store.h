@@ -34,6 +34,9 @@ public:
     const QString &file() const { return m_file; }
     int code() const { return m_code; }
     bool isBusy() const;  // the store was locked by another process
+    // A read-only connection met what only a writing one may do: roll back
+    // the journal a writer left behind when it stopped half-way.
+    bool needsWriter() const;
 
 private:
     QString m_message;

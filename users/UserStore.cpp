@@ -131,10 +131,9 @@ void Replace_Password(qint64 id, const QString &password)
 
 namespace {
 
-void Read_Results_Once(ResultQuery query, const QString &first, const QString &second,
-                       const std::function<void(const ResultRow &)> &sink)
+void Read_Result_Rows(Connection &connection, ResultQuery query, const QString &first, const QString &second,
+                      const std::function<void(const ResultRow &)> &sink)
 {
-    Connection connection = Open_User_Store();
     Statement statement = connection.prepare(Result_Statement(query));
     statement.bind(1, first).bind(2, second);
     // Columns by name once, not on every row.
@@ -145,17 +144,46 @@ void Read_Results_Once(ResultQuery query, const QString &first, const QString &s
     const int numberScore = statement.requireColumn(QStringLiteral("numberScore"));
     const int date = statement.requireColumn(QStringLiteral("nDate"));
     const int time = statement.requireColumn(QStringLiteral("nTime"));
+    // Texts straight from their bytes; other values through their usual
+    // text form.
+    const auto text = [&statement](int column) {
+        return statement.type(column) == Statement::Type::Text ? QString::fromUtf8(statement.utf8(column))
+                                                                : Value_Text(statement.value(column));
+    };
     while (statement.next()) {
         ResultRow row;
-        row.tName = Value_Text(statement.value(name));
-        row.tActivity = Value_Text(statement.value(activity));
-        row.tSubject = Value_Text(statement.value(subject));
-        row.textScore = Value_Text(statement.value(textScore));
-        row.numberScore = Value_Text(statement.value(numberScore));
-        row.nDate = Value_Text(statement.value(date));
-        row.nTime = Value_Text(statement.value(time));
+        row.tName = text(name);
+        row.tActivity = text(activity);
+        row.tSubject = text(subject);
+        row.textScore = text(textScore);
+        row.numberScore = text(numberScore);
+        row.nDate = text(date);
+        row.nTime = text(time);
         sink(row);
     }
+}
+
+void Read_Results_Once(ResultQuery query, const QString &first, const QString &second,
+                       const std::function<void(const ResultRow &)> &sink)
+{
+    // Read-only first: the store layer reads such a connection quicker. A
+    // read-only connection cannot roll back the journal an activity left
+    // behind when it stopped half-way (it fails before giving a row); the
+    // usual connection then rolls it back and reads.
+    bool given = false;
+    try {
+        Connection connection(store::MainStoreConnection(User_Store_Path()), store::OpenMode::ReadOnly);
+        Read_Result_Rows(connection, query, first, second, [&](const ResultRow &row) {
+            given = true;
+            sink(row);
+        });
+        return;
+    } catch (const store::StoreError &error) {
+        if (given || !error.needsWriter())
+            throw;
+    }
+    Connection connection = Open_User_Store();
+    Read_Result_Rows(connection, query, first, second, sink);
 }
 
 }  // namespace

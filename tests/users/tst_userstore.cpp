@@ -591,6 +591,49 @@ private slots:
         QCOMPARE(Subject_Names(), (QStringList{"Animals", "Food's"}));
     }
 
+    // An activity stopped half-way through a long write leaves some of its
+    // pages in the store and the old ones in the journal beside it: the
+    // results read are those from before its write, and the store is whole
+    // again afterwards.
+    void resultsAfterAWriterStoppedHalfWay()
+    {
+        UsersFixture fixture;
+        Get_Users();
+        const QString ann = QStringLiteral("Ann Lee");
+        test::Add_Score(ann, QStringLiteral("Memory"), QStringLiteral("Food"), QString(), 7.0);
+        const QString path = fixture.storePath();
+        const QString journalPath = path + QStringLiteral("-journal");
+        const QByteArray before = test::Read_File(path);
+        QByteArray halfWritten;
+        QByteArray journal;
+        {
+            store::Connection activity(store::MainStoreConnection(path));
+            // A small cache makes the engine write pages into the store
+            // before the write is done.
+            activity.execute(QStringLiteral("PRAGMA cache_size = 2"));
+            activity.execute(QStringLiteral("BEGIN"));
+            activity.execute(QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300)"
+                " INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                " SELECT 'Ann Lee', 'Memory', printf('%0300d', i), '', 1, '2026-12-02', '11:00:00' FROM n"));
+            halfWritten = test::Read_File(path);
+            journal = test::Read_File(journalPath);
+            activity.execute(QStringLiteral("ROLLBACK"));
+        }
+        QVERIFY(halfWritten != before);
+        QVERIFY(!journal.isEmpty());
+        // As the stopped activity left them, with nobody holding the store.
+        QVERIFY(test::Write_File(path, halfWritten));
+        QVERIFY(test::Write_File(journalPath, journal));
+
+        const QList<ResultRow> rows = Results_For_Student_Activity(ann, QStringLiteral("Memory"));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].tSubject, QStringLiteral("Food"));
+        QVERIFY(!QFileInfo::exists(journalPath));
+        QCOMPARE(QFileInfo(path).size(), before.size());
+        QCOMPARE(Results_For_Activity_Subject(QStringLiteral("Memory"), QStringLiteral("Food")).size(), 1);
+    }
+
     void welcomeAndTitle()
     {
         test::ProgramFolder folder;
