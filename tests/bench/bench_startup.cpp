@@ -123,9 +123,24 @@ double Process_Cpu_Ms(pid_t pid)
     return ns / 1e6;
 }
 
+// The most memory a running process has held so far (its resident set's
+// high-water mark), in KiB.
+double Process_Peak_Kib(pid_t pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble();
+    }
+    return 0;
+}
+
 struct Start {
     double wall = 0;  // ms from starting the program to its window being mapped
     double cpu = 0;   // processor ms the program used until then
+    double peakKib = 0;  // the most memory it held until then
 };
 
 // Starts program and waits until its window titled title is mapped; the
@@ -148,7 +163,7 @@ std::optional<Start> Time_To_Window(Screen &screen, const QByteArray &program, c
     if (spawned != 0)
         return std::nullopt;
     const bool shown = screen.Wait_For(title, TimeLimitMs);
-    const Start start{timer.nsecsElapsed() / 1e6, Process_Cpu_Ms(child)};
+    const Start start{timer.nsecsElapsed() / 1e6, Process_Cpu_Ms(child), Process_Peak_Kib(child)};
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     if (!shown)
@@ -185,7 +200,7 @@ struct Program {
     QByteArray argument;
     QByteArray title;
     QList<QByteArray> environment;
-    std::vector<double> wall, cpu, wallRatio, cpuRatio;
+    std::vector<double> wall, cpu, wallRatio, cpuRatio, peak;
 
     void Make_Home(const QString &home)
     {
@@ -283,26 +298,30 @@ int main(int argc, char **argv)
         const Start &yardstick = starts.back();
         minimal.wall.push_back(yardstick.wall);
         minimal.cpu.push_back(yardstick.cpu);
+        minimal.peak.push_back(yardstick.peakKib);
         for (size_t i = 0; i < programs.size(); ++i) {
             const double wall = starts[i].wall - DesignedWaitMs;
             programs[i].wall.push_back(wall);
             programs[i].cpu.push_back(starts[i].cpu);
+            programs[i].peak.push_back(starts[i].peakKib);
             programs[i].wallRatio.push_back(wall / yardstick.wall);
             programs[i].cpuRatio.push_back(starts[i].cpu / yardstick.cpu);
         }
     }
     std::printf("Start-up to the first window, medians of %d runs in turns\n", runs);
-    std::printf("  %-60s %9s %9s\n", "", "wall ms", "cpu ms");
-    std::printf("  %-60s %9.1f %9.1f\n", "minimal Qt program: to its one window", Median(minimal.wall), Median(minimal.cpu));
+    std::printf("  %-60s %9s %9s %9s\n", "", "wall ms", "cpu ms", "peak KiB");
+    std::printf("  %-60s %9.1f %9.1f %9.0f\n", "minimal Qt program: to its one window", Median(minimal.wall),
+                Median(minimal.cpu), Median(minimal.peak));
     for (const Program &centre : programs) {
         std::printf("%s\n", qPrintable(centre.name));
-        std::printf("  %-60s %9.1f %9.1f\n", "to the login window, less the designed 1 s wait", Median(centre.wall),
-                    Median(centre.cpu));
+        std::printf("  %-60s %9.1f %9.1f %9.0f\n", "to the login window, less the designed 1 s wait", Median(centre.wall),
+                    Median(centre.cpu), Median(centre.peak));
         const double ratio = Median(centre.wallRatio);
         std::printf("  %-60s %8.2fx %8.2fx   target <= 2x: %s\n", "ratio to the minimal program, pair by pair", ratio,
                     Median(centre.cpuRatio), ratio <= 2 ? "met" : "MISSED");
     }
     std::printf("(processor time: every thread of the program until its window was mapped; the centre's\n"
-                " includes what its one-second wait spends processing events)\n");
+                " includes what its one-second wait spends processing events; peak: the most resident memory\n"
+                " the program held until its window was mapped)\n");
     return 0;
 }
