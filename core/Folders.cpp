@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #endif
 
@@ -171,6 +172,11 @@ bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error
     }
     return true;
 }
+
+bool Move_Over(const QString &part, const QString &target)
+{
+    return std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) == 0;
+}
 #else
 QString Temp_Folder()
 {
@@ -189,6 +195,13 @@ bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error
         return false;
     }
     return true;
+}
+
+bool Move_Over(const QString &part, const QString &target)
+{
+    // Here a rename refuses an existing target.
+    QFile::remove(target);
+    return QFile::rename(part, target);
 }
 #endif
 

@@ -33,6 +33,11 @@ QString Temp_Path_Shown();
 // a file it began is removed again.
 bool Write_New_File(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
+// Moves a finished file over target in one step, so a crash leaves the old
+// target or the new one, never neither. False (errno says why) when it
+// cannot; part is then left where it is.
+bool Move_Over(const QString &part, const QString &target);
+
 // True when path names an ordinary, non-hidden file.
 bool File_Exists(const QString &path);
 // True when no file can be created in the folder. Probes with a uniquely

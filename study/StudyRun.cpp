@@ -15,7 +15,6 @@
 #include <QRegularExpression>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace lumi {
@@ -83,7 +82,7 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     QFile::remove(partial);
     if (!Write_New_File(partial, bytes, error))
         return false;
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!Move_Over(partial, path)) {
         if (error)
             *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
                 + QString::fromLocal8Bit(std::strerror(errno));

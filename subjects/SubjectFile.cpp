@@ -1,11 +1,10 @@
 #include "SubjectFile.h"
 
 #include "Connections.h"
+#include "Folders.h"
 #include "Store.h"
 
 #include <QFile>
-
-#include <cstdio>
 
 namespace lumi {
 
@@ -157,15 +156,7 @@ void Write_Subject_File(const QString &path, const QString &programCode, const Q
         QFile::remove(part);
         throw;
     }
-    // One rename over the old file, so a crash leaves the old subject or the
-    // new one, never neither; the remove is only for systems whose rename
-    // refuses an existing target.
-    bool placed = std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) == 0;
-    if (!placed && QFile::exists(path)) {
-        QFile::remove(path);
-        placed = QFile::rename(part, path);
-    }
-    if (!placed) {
+    if (!Move_Over(part, path)) {
         QFile::remove(part);
         throw store::StoreError(QStringLiteral("Cannot write the file %1").arg(path), path);
     }

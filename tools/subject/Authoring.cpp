@@ -64,8 +64,7 @@ QByteArray Read_Bytes(const QString &path)
 // no half-made file under the target's name.
 void Move_Into_Place(const QString &part, const QString &target)
 {
-    QFile::remove(target);
-    if (!QFile::rename(part, target)) {
+    if (!Move_Over(part, target)) {
         QFile::remove(part);
         throw SourceError(QStringLiteral("cannot write %1").arg(target));
     }
