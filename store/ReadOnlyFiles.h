@@ -24,6 +24,12 @@ using RawKeyBytes = QByteArray;
 // malformed"), as the engine does.
 sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key);
 
+// Bytes 24 to 39 of a store's first page as stored (firstPage, 1024 bytes),
+// decrypted: the change counter, page count and free list the engine
+// compares to tell whether its cached pages still hold. Empty when the page
+// does not check out with this key.
+QByteArray File_Version(const QByteArray &firstPage, const RawKeyBytes &key);
+
 // Pages decrypted by this layer since the program started (for the benches).
 qint64 Decoded_Pages();
 

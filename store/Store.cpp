@@ -25,12 +25,10 @@ bool StoreError::needsWriter() const
     return (m_code & 0xff) == SQLITE_READONLY;
 }
 
-namespace {
 QByteArray Raw_Key_Bytes(const QString &password)
 {
     return QCryptographicHash::hash(password.toUtf8(), QCryptographicHash::Sha256);
 }
-}  // namespace
 
 QByteArray Raw_Key(const QString &password)
 {

@@ -64,6 +64,8 @@ void Require_Regular_File(const QString &path);
 // "x'<64 hex>'": the raw 256-bit key of a password (SHA-256 of its UTF-8
 // bytes), so no key derivation runs on every open.
 QByteArray Raw_Key(const QString &password);
+// The same key as its 32 bytes.
+QByteArray Raw_Key_Bytes(const QString &password);
 
 class Statement;
 

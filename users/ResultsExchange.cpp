@@ -2,16 +2,20 @@
 
 #include "Connections.h"
 #include "ProgressFacts.h"
+#include "ReadOnlyFiles.h"
+#include "StorePages.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <sodium.h>
 
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 namespace lumi::users {
@@ -439,6 +443,152 @@ QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources,
     return reports;
 }
 
+// The tables, indexes and views of a store and the header values a copy of
+// its pages would bring along.
+QStringList Store_Schema(Connection &connection, const QString &schema)
+{
+    QStringList definitions;
+    {
+        Statement rows = connection.prepare(QStringLiteral("Select type, name, tbl_name, sql from ") + schema +
+                                            QStringLiteral(".sqlite_master order by type, name"));
+        while (rows.next())
+            definitions.append(rows.text(0) + QLatin1Char(' ') + rows.text(1) + QLatin1Char(' ') + rows.text(2) +
+                               QLatin1Char(' ') + rows.text(3));
+    }
+    for (const char *value : {"user_version", "application_id", "auto_vacuum"}) {
+        Statement pragma = connection.prepare(QStringLiteral("PRAGMA ") + schema + QLatin1Char('.') +
+                                              QLatin1String(value));
+        definitions.append(QLatin1String(value) + QLatin1Char(' ') + (pragma.next() ? pragma.text(0) : QString()));
+    }
+    return definitions;
+}
+
+// Replaces the rows of every table of the copy but tblscores with the
+// target's, rowids included. Deleted rows are overwritten, so no profile of
+// the source stays behind in the copy's free pages.
+void Take_Other_Tables(Connection &copy)
+{
+    QStringList tables;
+    {
+        Statement rows = copy.prepare(QStringLiteral(
+            "Select name from main.sqlite_master where type = 'table' and name <> 'tblscores' order by name"));
+        while (rows.next())
+            tables.append(rows.text(0));
+    }
+    for (const QString &table : std::as_const(tables)) {
+        const QString name = store::Quote_Identifier(table);
+        QStringList columns;
+        bool rowidAlias = false;
+        {
+            Statement info = copy.prepare(QStringLiteral("PRAGMA main.table_info(") + name + QLatin1Char(')'));
+            int keys = 0;
+            while (info.next()) {
+                columns.append(store::Quote_Identifier(info.text(1)));
+                if (info.integer(5) > 0) {
+                    ++keys;
+                    rowidAlias = info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+                }
+            }
+            rowidAlias = rowidAlias && keys == 1;
+        }
+        // The rowid goes along by its alias, or by itself.
+        const QString list = (rowidAlias ? QString() : QStringLiteral("rowid, ")) + columns.join(QLatin1String(", "));
+        copy.execute(QStringLiteral("Delete from main.") + name);
+        copy.execute(QStringLiteral("Insert into main.") + name + QLatin1String(" (") + list + QLatin1String(") Select ") +
+                     list + QLatin1String(" from merge_target.") + name);
+    }
+}
+
+// A new, empty file beside the target for the copy of the first source,
+// removed when done (a crash leaves it behind, unused).
+QString Copy_Beside(const QString &targetPath, QTemporaryFile &file)
+{
+    file.setFileTemplate(targetPath + QStringLiteral(".merging-XXXXXX"));
+    if (!file.open())
+        return QString();
+    file.close();
+    return file.fileName();
+}
+
+// How often the copy is made again when the target changed meanwhile.
+constexpr int Page_Copy_Attempts = 3;
+
+// The merge by page copy (see Merge_Results); no value when it does not
+// apply or did not succeed, and the target is then as it was.
+std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, const QStringList &sources,
+                                                     const MergeProbe &probe)
+{
+    if (sources.isEmpty() || Is_Csv(sources.first()) || !QFileInfo(sources.first()).isFile())
+        return std::nullopt;
+    const store::StoreDescription target = store::MainStoreConnection(targetPath);
+    const QByteArray key = store::Raw_Key_Bytes(target.password);
+    QTemporaryFile scratch;
+    const QString copyPath = Copy_Beside(targetPath, scratch);
+    if (copyPath.isEmpty())
+        return std::nullopt;
+    try {
+        for (int attempt = 0; attempt < Page_Copy_Attempts; ++attempt) {
+            const QByteArray firstPage = store::Stored_First_Page(targetPath);
+            const QByteArray version = store::File_Version(firstPage, key);
+            if (version.isEmpty() || !store::Copy_Stored_Pages(sources.first(), copyPath))
+                return std::nullopt;
+
+            // Every page of the copy checks out and its trees hold together;
+            // otherwise the usual road reads the source and names its fault.
+            MergeReport first;
+            first.source = sources.first();
+            first.merged = true;
+            {
+                Connection check(store::MainStoreConnection(copyPath), store::OpenMode::ReadOnly);
+                check.execute(QStringLiteral("PRAGMA cache_size = -16384"));
+                Statement quick = check.prepare(QStringLiteral("PRAGMA quick_check"));
+                if (!quick.next() || quick.text(0) != QLatin1String("ok"))
+                    return std::nullopt;
+                Statement count = check.prepare(QStringLiteral("Select count(*) from tblscores"));
+                first.added = count.next() ? count.integer(0) : 0;
+            }
+            if (first.added == 0)
+                return std::nullopt;
+
+            QList<MergeReport> reports;
+            {
+                Connection copy(store::MainStoreConnection(copyPath), store::OpenMode::ReadWrite);
+                copy.execute(QStringLiteral("PRAGMA secure_delete = ON"));
+                Statement attach = copy.prepare(QStringLiteral("Attach database ? as merge_target key ?"));
+                attach.bind(1, targetPath);
+                attach.bind(2, store::Raw_Key(target.password));
+                attach.run();
+                {
+                    Statement any = copy.prepare(QStringLiteral("Select exists (Select 1 from merge_target.tblscores)"));
+                    if (Store_Schema(copy, QStringLiteral("main")) != Store_Schema(copy, QStringLiteral("merge_target"))
+                        || !any.next() || any.integer(0) != 0)
+                        return std::nullopt;
+                }
+                store::In_Transaction(copy, [&] { Take_Other_Tables(copy); });
+                copy.execute(QStringLiteral("Detach database merge_target"));
+                reports.append(first);
+                // The other sources join the copy the usual way.
+                if (sources.size() > 1)
+                    reports += Merge_Sources(copy, sources.mid(1), nullptr);
+                // Engines that kept the target's pages must see that it
+                // changed: its change counter and size must differ.
+                for (int bump = 0; bump < 4 && store::File_Version(store::Stored_First_Page(copyPath), key) == version;
+                     ++bump) {
+                    Statement current = copy.prepare(QStringLiteral("PRAGMA user_version"));
+                    copy.execute(QStringLiteral("PRAGMA user_version = %1").arg(current.next() ? current.integer(0) : 0));
+                }
+            }
+            if (probe.targetRead)
+                probe.targetRead();
+            if (store::Replace_Stored_Pages(target, copyPath, firstPage, probe.halfWay))
+                return reports;
+        }
+    } catch (const store::StoreError &) {
+        // The usual road follows and reports what is wrong, if anything is.
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 FileError::FileError(const QString &message, const QString &file)
@@ -473,16 +623,20 @@ qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSele
     return rows;
 }
 
-QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources)
+QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources, const MergeProbe &probe)
 {
     if (sodium_init() < 0)
         throw store::StoreError(QStringLiteral("libsodium could not start"), targetPath);
-    Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
     {
         // A target without results is refused before anything changes.
+        Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
         Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
         Result_Columns_Of(check);
     }
+    if (std::optional<QList<MergeReport>> reports = Merge_By_Page_Copy(targetPath, sources, probe))
+        return *reports;
+
+    Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
     // Room for the index pages a merge touches.
     target.execute(QStringLiteral("PRAGMA cache_size = -65536"));
     target.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));

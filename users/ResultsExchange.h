@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -64,7 +65,22 @@ struct MergeReport {
 // be read (a damaged file, a wrong key, a file of another kind) is reported
 // and changes nothing; the others are merged. A target that cannot be
 // opened or written throws store::StoreError and nothing changes.
-QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources);
+//
+// A user store merged into a target without results is copied as its
+// stored pages (no row decoded, no page encrypted again) when both stores
+// have the same tables: the copy is checked page by page and tree by tree,
+// gets the target's profiles and other tables, and replaces the target's
+// pages in one step under the target's lock, with a rollback journal. Any
+// commit to the target meanwhile is noticed and the copy made again.
+struct MergeProbe {
+    // Tests step in here: the target's tables are read, the target not yet
+    // locked (another program commits) ...
+    std::function<void()> targetRead;
+    // ... and the target's journal is written and its pages half replaced.
+    std::function<void()> halfWay;
+};
+QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,
+                                 const MergeProbe &probe = {});
 
 // One line of the summary: a student's results in one activity.
 struct SummaryLine {
