@@ -10,8 +10,16 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <stdexcept>
 
 using namespace lumi;
 using namespace lumi::users;
@@ -64,6 +72,26 @@ QString Export_To_File(const QString &storePath, const QString &csvPath)
         return QString();
     Export_Results(storePath, file, ResultSelection{});
     return csvPath;
+}
+
+// Files a merge must not leave beside its target: copies, journals.
+QStringList Leftovers(const lumi::test::UsersFixture &fixture)
+{
+    QStringList found;
+    QDirIterator files(fixture.folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString name = QFileInfo(files.next()).fileName();
+        if (name.contains(QLatin1String(".merging-")) || name.endsWith(QLatin1String("-journal")))
+            found.append(name);
+    }
+    return found;
+}
+
+QString Integrity(const QString &path)
+{
+    store::Connection check(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+    store::Statement integrity = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+    return integrity.next() ? integrity.text(0) : QString();
 }
 
 test::ScoreValues Score(const QString &name, const QString &activity, const QVariant &number, const QString &date,
@@ -529,6 +557,203 @@ private slots:
         QVERIFY(!reports[0].problem.isEmpty());
         QVERIFY(reports[1].merged);
         QCOMPARE(test::Stored_Scores(target), test::Stored_Scores(good));
+    }
+
+    // An empty target takes a store as its pages; the rows are those the
+    // usual merge gives, which a target whose tables differ still takes.
+    void aPageCopyGivesTheRowsOfTheUsualMerge()
+    {
+        UsersFixture fixture;
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
+        test::Insert_Scores(source, test::Awkward_Scores());
+        QList<QStringList> rows[2];
+        QByteArray exported[2];
+        int halfWays[2] = {0, 0};
+        for (int usual = 0; usual < 2; ++usual) {
+            const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("t%1.dat").arg(usual)));
+            if (usual) {
+                store::Connection connection(store::MainStoreConnection(target));
+                connection.execute(QStringLiteral("Create table tblNotes (tText TEXT)"));
+            }
+            MergeProbe probe;
+            probe.halfWay = [&halfWays, usual] { ++halfWays[usual]; };
+            const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
+            QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
+            QCOMPARE(reports[0].added, qint64(3000 + test::Awkward_Scores().size()));
+            rows[usual] = test::Stored_Scores(target);
+            exported[usual] = Export_To_Bytes(target);
+        }
+        QCOMPARE(halfWays[0], 1);
+        QCOMPARE(halfWays[1], 0);
+        QCOMPARE(rows[0], rows[1]);
+        QCOMPARE(rows[0], test::Stored_Scores(source));
+        QCOMPARE(exported[0], exported[1]);
+        QCOMPARE(Leftovers(fixture), QStringList());
+    }
+
+    // Another program commits to the target after the merge read it and
+    // before it locks it: the change is kept, the copy is made again, and
+    // a target that keeps changing (or got results) gets the usual merge.
+    void commitsToTheTargetDuringAPageCopyAreKept_data()
+    {
+        QTest::addColumn<bool>("result");     // a result recorded, or a profile added
+        QTest::addColumn<bool>("everyTime");  // at each look, or at the first
+        QTest::addColumn<int>("looks");
+        QTest::newRow("a profile") << false << false << 2;
+        QTest::newRow("a result") << true << false << 1;
+        QTest::newRow("a profile at every look") << false << true << 3;
+    }
+    void commitsToTheTargetDuringAPageCopyAreKept()
+    {
+        QFETCH(bool, result);
+        QFETCH(bool, everyTime);
+        QFETCH(int, looks);
+        UsersFixture fixture;
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
+        const QString target = test::New_User_Store(fixture.storePath());
+        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
+        const test::ScoreValues recorded = Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
+                                                 QStringLiteral("2026-11-30"));
+        int seen = 0;
+        MergeProbe probe;
+        probe.targetRead = [&] {
+            ++seen;
+            if (seen > 1 && !everyTime)
+                return;
+            if (result)
+                test::Insert_Scores(target, {recorded});
+            else
+                Add_Profile(QStringLiteral("Late%1").arg(seen), QStringLiteral("Comer"), std::nullopt, 1);
+        };
+        QList<QStringList> expected = test::Stored_Scores(source);
+
+        const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
+        QCOMPARE(seen, looks);
+        QVERIFY(reports.value(0).merged);
+        QCOMPARE(reports[0].added, qint64(3000));
+        if (result) {
+            const QString name = QStringLiteral("Cy Lee");
+            expected.prepend(test::Stored_Scores(target).value(0));
+            QCOMPARE(expected.first().value(0), QStringLiteral("text:") + name);
+        }
+        QCOMPARE(test::Stored_Scores(target), expected);
+        const QStringList profiles = test::User_Table_Texts();
+        QVERIFY(profiles.contains(QStringLiteral("Teacher")));
+        QCOMPARE(profiles.size(), 5 * (1 + (result ? 0 : everyTime ? looks : 1)));
+        for (int late = 1; !result && late <= (everyTime ? looks : 1); ++late)
+            QVERIFY(profiles.contains(QStringLiteral("Late%1").arg(late)));
+        QCOMPARE(Integrity(target), QStringLiteral("ok"));
+        QCOMPARE(Leftovers(fixture), QStringList());
+    }
+
+    // Stopped with the target's journal written and its pages half
+    // replaced, by an error or by the end of the program: the target is
+    // as it was, byte for byte, once opened again.
+    void aPageCopyStoppedHalfWayLeavesTheTargetAsItWas_data()
+    {
+        QTest::addColumn<bool>("crash");
+        QTest::newRow("an error") << false;
+        QTest::newRow("the program ends") << true;
+    }
+    void aPageCopyStoppedHalfWayLeavesTheTargetAsItWas()
+    {
+        QFETCH(bool, crash);
+        UsersFixture fixture;
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
+        const QString target = test::New_User_Store(fixture.storePath());
+        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
+        const QByteArray before = File_Digest(target);
+        const qint64 size = QFileInfo(target).size();
+        const QString journal = target + QStringLiteral("-journal");
+
+        if (crash) {
+            std::fflush(nullptr);
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                MergeProbe probe;
+                probe.halfWay = [] { ::_exit(7); };
+                try {
+                    Merge_Results(target, {source}, probe);
+                } catch (...) {
+                }
+                ::_exit(0);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status));
+            QCOMPARE(WEXITSTATUS(status), 7);
+            // As a crash leaves it: the journal, and pages of the copy.
+            QVERIFY(QFileInfo::exists(journal));
+            QVERIFY(QFileInfo(target).size() > size);
+        } else {
+            int halfWays = 0;
+            MergeProbe probe;
+            probe.halfWay = [&] {
+                ++halfWays;
+                QVERIFY(QFileInfo::exists(journal));
+                throw std::runtime_error("stopped");
+            };
+            QVERIFY_THROWS_EXCEPTION(std::runtime_error, Merge_Results(target, {source}, probe));
+            QCOMPARE(halfWays, 1);
+            QCOMPARE(Leftovers(fixture), QStringList());
+        }
+        {
+            // The next writer's opening rolls the journal back.
+            store::Connection next(store::MainStoreConnection(target));
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(File_Digest(target), before);
+        QCOMPARE(test::Stored_Scores(target).size(), 0);
+        QCOMPARE(test::User_Table_Texts().size(), 5);
+
+        // And a merge then goes through.
+        QCOMPARE(Merge_Results(target, {source}).value(0).added, qint64(3000));
+        QCOMPARE(test::User_Table_Texts().size(), 5);
+    }
+
+    // An empty target takes no page of a store it cannot read.
+    void anEmptyTargetTakesNoPageOfAnUnreadableStore_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("another key") << QStringLiteral("key");
+        QTest::newRow("rows damaged") << QStringLiteral("middle");
+        QTest::newRow("last page damaged") << QStringLiteral("end");
+    }
+    void anEmptyTargetTakesNoPageOfAnUnreadableStore()
+    {
+        QFETCH(QString, damage);
+        UsersFixture fixture;
+        const QString bad = fixture.folder.file(QStringLiteral("bad.dat"));
+        if (damage == QLatin1String("key")) {
+            store::StoreDescription other = store::MainStoreConnection(bad);
+            other.password = QStringLiteral("another password");
+            {
+                store::Connection make(other, store::OpenMode::Create);
+                make.execute(QStringLiteral("Create table tblscores (tName, tActivity, tSubject, textScore,"
+                                            " numberScore, nDate, nTime)"));
+                make.execute(QStringLiteral("Insert into tblscores values ('Ann', 'Pairs', 'Food', 'x', 1, '', '')"));
+            }
+        } else {
+            Store_Of_Many_Results(bad, 3000);
+            QByteArray bytes = test::Read_File(bad);
+            const qsizetype at = damage == QLatin1String("end") ? bytes.size() - 600 : bytes.size() / 2;
+            for (qsizetype i = at; i < at + 64; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(test::Write_File(bad, bytes));
+        }
+        const QString target = test::New_User_Store(fixture.storePath());
+        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
+        const QStringList profiles = test::User_Table_Texts();
+
+        const QList<MergeReport> reports = Merge_Results(target, {bad});
+        QCOMPARE(reports.size(), 1);
+        QVERIFY(!reports[0].merged);
+        QVERIFY(!reports[0].problem.isEmpty());
+        QCOMPARE(test::Stored_Scores(target).size(), 0);
+        QCOMPARE(test::User_Table_Texts(), profiles);
+        QCOMPARE(Integrity(target), QStringLiteral("ok"));
+        QCOMPARE(Leftovers(fixture), QStringList());
     }
 
     void exportOfAListingTakesItsRows()
