@@ -311,6 +311,10 @@ bool Replace_Stored_Pages(const StoreDescription &target, const QString &finishe
             if (offset == 0 && halfWay)
                 halfWay();
         }
+        // Its pages are in the target's file now: removed before the sync,
+        // the copy is never written out to the disk.
+        in.close();
+        QFile::remove(finished);
         int rc = file->pMethods->xTruncate(file, size);
         if (rc == SQLITE_OK)
             rc = file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);

@@ -29,8 +29,9 @@ bool Copy_Stored_Pages(const QString &source, const QString &copyPath);
 // pages go to its rollback journal first, so that a failure or a crash at
 // any point leaves the target as it was (the next opener rolls it back).
 // False, with nothing changed, when the target's first page differs from
-// firstPageSeen: someone committed since the caller looked. halfWay, for
-// tests, runs with the journal written and part of the pages replaced.
+// firstPageSeen: someone committed since the caller looked. finished is
+// removed once its pages are written. halfWay, for tests, runs with the
+// journal written and part of the pages replaced.
 bool Replace_Stored_Pages(const StoreDescription &target, const QString &finished, const QByteArray &firstPageSeen,
                           const std::function<void()> &halfWay = {});
 

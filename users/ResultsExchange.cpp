@@ -12,6 +12,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -560,8 +561,13 @@ std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, 
                 attach.run();
                 {
                     Statement any = copy.prepare(QStringLiteral("Select exists (Select 1 from merge_target.tblscores)"));
-                    if (Store_Schema(copy, QStringLiteral("main")) != Store_Schema(copy, QStringLiteral("merge_target"))
-                        || !any.next() || any.integer(0) != 0)
+                    // Triggers would act on the tables the copy takes over.
+                    const QStringList schema = Store_Schema(copy, QStringLiteral("main"));
+                    if (schema != Store_Schema(copy, QStringLiteral("merge_target"))
+                        || std::any_of(schema.begin(), schema.end(),
+                                       [](const QString &entry) { return entry.startsWith(QLatin1String("trigger ")); })
+                        || !any.next()
+                        || any.integer(0) != 0)
                         return std::nullopt;
                 }
                 store::In_Transaction(copy, [&] { Take_Other_Tables(copy); });

@@ -454,7 +454,7 @@ void Measure_Exchange(const QString &store, const QString &folder, int runs)
     const Timing mergeTime = merge(store, true);
     Print_Timing("merge of the store into an empty store", mergeTime, floor);
     std::printf("  %-52s %9lld rows\n", "  added", added);
-    Print_Timing("  of it: the same into a store without indexes", merge(store, false), floor);
+    Print_Timing("  the same into a store without indexes (row by row)", merge(store, false), floor);
     Print_Timing("merge of the CSV export into an empty store", merge(csv, true), floor);
     const auto verdict = [](const Timing &timing, const Timing &base) {
         return timing.cpu <= 3 * base.cpu && timing.wall <= 3 * base.wall ? "met" : "NOT met";

@@ -560,34 +560,55 @@ private slots:
     }
 
     // An empty target takes a store as its pages; the rows are those the
-    // usual merge gives, which a target whose tables differ still takes.
+    // usual merge gives, which a target whose tables differ, or stores with
+    // triggers (which would act on the tables the copy takes), still take.
+    void aPageCopyGivesTheRowsOfTheUsualMerge_data()
+    {
+        QTest::addColumn<QString>("schema");  // run on the target, and on the source too for a trigger
+        QTest::addColumn<bool>("pageCopy");
+        QTest::newRow("same tables") << QString() << true;
+        QTest::newRow("a table of the target's own") << QStringLiteral("Create table tblNotes (tText TEXT)") << false;
+        QTest::newRow("a trigger in both")
+            << QStringLiteral("Create trigger trgGone after delete on tblUsers begin delete from tblscores; end")
+            << false;
+    }
     void aPageCopyGivesTheRowsOfTheUsualMerge()
     {
+        QFETCH(QString, schema);
+        QFETCH(bool, pageCopy);
         UsersFixture fixture;
         const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
         test::Insert_Scores(source, test::Awkward_Scores());
-        QList<QStringList> rows[2];
-        QByteArray exported[2];
-        int halfWays[2] = {0, 0};
-        for (int usual = 0; usual < 2; ++usual) {
-            const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("t%1.dat").arg(usual)));
-            if (usual) {
-                store::Connection connection(store::MainStoreConnection(target));
-                connection.execute(QStringLiteral("Create table tblNotes (tText TEXT)"));
-            }
-            MergeProbe probe;
-            probe.halfWay = [&halfWays, usual] { ++halfWays[usual]; };
-            const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
-            QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
-            QCOMPARE(reports[0].added, qint64(3000 + test::Awkward_Scores().size()));
-            rows[usual] = test::Stored_Scores(target);
-            exported[usual] = Export_To_Bytes(target);
+        {
+            store::Connection connection(store::MainStoreConnection(source));
+            connection.execute(QStringLiteral(
+                "Insert into tblUsers (tFirstname, tLastname, nIcon) values ('Other', 'Computer', 3)"));
         }
-        QCOMPARE(halfWays[0], 1);
-        QCOMPARE(halfWays[1], 0);
-        QCOMPARE(rows[0], rows[1]);
-        QCOMPARE(rows[0], test::Stored_Scores(source));
-        QCOMPARE(exported[0], exported[1]);
+        const QList<QStringList> expected = test::Stored_Scores(source);
+        const QByteArray exported = Export_To_Bytes(source);
+        const QString target = test::New_User_Store(fixture.storePath());
+        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
+        if (!schema.isEmpty()) {
+            for (const QString &path : {target, source}) {
+                store::Connection connection(store::MainStoreConnection(path));
+                connection.execute(schema);
+                if (!schema.contains(QLatin1String("trigger")))
+                    break;
+            }
+        }
+        const QStringList profiles = test::User_Table_Texts();
+
+        int halfWays = 0;
+        MergeProbe probe;
+        probe.halfWay = [&halfWays] { ++halfWays; };
+        const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
+        QCOMPARE(halfWays, pageCopy ? 1 : 0);
+        QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
+        QCOMPARE(reports[0].added, qint64(expected.size()));
+        QCOMPARE(test::Stored_Scores(target), expected);
+        QCOMPARE(Export_To_Bytes(target), exported);
+        QCOMPARE(test::User_Table_Texts(), profiles);
+        QCOMPARE(Integrity(target), QStringLiteral("ok"));
         QCOMPARE(Leftovers(fixture), QStringList());
     }
 
