@@ -576,13 +576,18 @@ std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, 
                 // The other sources join the copy the usual way.
                 if (sources.size() > 1)
                     reports += Merge_Sources(copy, sources.mid(1), nullptr);
-                // Engines that kept the target's pages must see that it
-                // changed: its change counter and size must differ.
-                for (int bump = 0; bump < 4 && store::File_Version(store::Stored_First_Page(copyPath), key) == version;
-                     ++bump) {
+                // A connection that kept the target's pages in its cache must
+                // see that the file changed: the copy's change counter, page
+                // count and free list may not all equal the target's. Setting
+                // the header's user version to itself commits once more.
+                qint64 userVersion = 0;
+                {
                     Statement current = copy.prepare(QStringLiteral("PRAGMA user_version"));
-                    copy.execute(QStringLiteral("PRAGMA user_version = %1").arg(current.next() ? current.integer(0) : 0));
+                    userVersion = current.next() ? current.integer(0) : 0;
                 }
+                for (int bump = 0; bump < 4 && store::File_Version(store::Stored_First_Page(copyPath), key) == version;
+                     ++bump)
+                    copy.execute(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
             }
             if (probe.targetRead)
                 probe.targetRead();
