@@ -456,7 +456,7 @@ QStringList Store_Schema(Connection &connection, const QString &schema)
             definitions.append(rows.text(0) + QLatin1Char(' ') + rows.text(1) + QLatin1Char(' ') + rows.text(2) +
                                QLatin1Char(' ') + rows.text(3));
     }
-    for (const char *value : {"user_version", "application_id", "auto_vacuum"}) {
+    for (const char *value : {"user_version", "application_id", "auto_vacuum", "encoding"}) {
         Statement pragma = connection.prepare(QStringLiteral("PRAGMA ") + schema + QLatin1Char('.') +
                                               QLatin1String(value));
         definitions.append(QLatin1String(value) + QLatin1Char(' ') + (pragma.next() ? pragma.text(0) : QString()));
