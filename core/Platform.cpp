@@ -1,12 +1,11 @@
 #include "Platform.h"
 
 #include "Globals.h"
+#include "Modules.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
-#include <QNetworkInformation>
-#include <QNetworkInterface>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -98,26 +97,14 @@ private:
     QRandomGenerator m_random{quint32(QTime::currentTime().msecsSinceStartOfDay())};
 };
 
+// Asks the network module, loaded at the first question; without it the
+// machine counts as offline.
 class SystemNetwork final : public NetworkSeam {
 public:
     bool Is_Online() override
     {
-        // The network information backend is missing on machines without
-        // NetworkManager; fall back to the interfaces then.
-        if (QNetworkInformation::instance() || QNetworkInformation::loadDefaultBackend()) {
-            auto *info = QNetworkInformation::instance();
-            if (info && info->supports(QNetworkInformation::Feature::Reachability)
-                && info->reachability() != QNetworkInformation::Reachability::Unknown)
-                return info->reachability() == QNetworkInformation::Reachability::Online;
-        }
-        const auto interfaces = QNetworkInterface::allInterfaces();
-        for (const QNetworkInterface &interface : interfaces) {
-            const auto flags = interface.flags();
-            if (flags.testFlag(QNetworkInterface::IsUp) && flags.testFlag(QNetworkInterface::IsRunning)
-                && !flags.testFlag(QNetworkInterface::IsLoopBack) && !interface.addressEntries().isEmpty())
-                return true;
-        }
-        return false;
+        NetworkAccess *access = Network_Access();
+        return access && access->Is_Online();
     }
 };
 

@@ -3,19 +3,16 @@
 #include "Captions.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "Modules.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "Web.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QSaveFile>
-#include <QTimer>
 
 namespace lumi {
 namespace {
@@ -141,28 +138,12 @@ void Set_Download_Time_Limit(int milliseconds)
 bool Download_File(const QString &address, const QString &localPath)
 {
     QCoreApplication::processEvents();
-    QNetworkAccessManager manager;
-    QNetworkRequest request{QUrl(address)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setTransferTimeout(downloadTimeLimit());
-    QNetworkReply *reply = manager.get(request);
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    limit.start(downloadTimeLimit());
-    // A silent network must never stall the start: the timer aborts the
-    // request, which finishes the loop.
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const bool ok = reply->error() == QNetworkReply::NoError
-        && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() / 100 == 2;
-    const QByteArray body = ok ? reply->readAll() : QByteArray();
-    reply->deleteLater();
-    if (!ok)
+    NetworkAccess *access = Network_Access();
+    const std::optional<QByteArray> body = access ? access->Fetch(address, downloadTimeLimit()) : std::nullopt;
+    if (!body)
         return false;
     QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || file.write(*body) != body->size() || !file.commit())
         return false;
     return true;
 }

@@ -4,19 +4,12 @@
 #include "frmMsgBox.h"
 
 #include <QApplication>
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
-#include <QMediaDevices>
-#include <QMediaPlayer>
 #include <QMessageBox>
 #include <QScreen>
-#include <QSoundEffect>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace lumi::ui {
 
@@ -94,48 +87,38 @@ void WidgetMessages::Show_Message(const Notice &message)
     box.exec();
 }
 
-MultimediaSound::MultimediaSound() = default;
+ModuleSound::ModuleSound() = default;
 
-MultimediaSound::~MultimediaSound() = default;
+ModuleSound::~ModuleSound() = default;
 
-void MultimediaSound::Play_Resource_Sound(const QString &name)
+SoundOutput *ModuleSound::Output()
+{
+    if (!m_tried) {
+        m_tried = true;
+        m_output = Make_Sound_Output();
+    }
+    return m_output.get();
+}
+
+void ModuleSound::Play_Resource_Sound(const QString &name)
 {
     if (name.compare(QLatin1String("click"), Qt::CaseInsensitive) != 0)
         return;
-    if (!m_click) {
-        m_click = std::make_unique<QSoundEffect>();
-        m_click->setSource(QUrl(QStringLiteral("qrc:/sounds/click.wav")));
-    }
-    // A new click cuts the one still playing.
-    m_click->stop();
-    m_click->play();
+    if (SoundOutput *output = Output())
+        output->Play_Click();
 }
 
-void MultimediaSound::Play_Sound_File(const QString &path)
+void ModuleSound::Play_Sound_File(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return;
     const std::optional<WaveInfo> wave = Read_Wave_Info(file.readAll());
     file.close();
-    if (!wave || QMediaDevices::defaultAudioOutput().isNull())
+    if (!wave)
         return;
-    const int duration = int(wave->seconds() * 1000);
-    QMediaPlayer player;
-    QAudioOutput output;
-    player.setAudioOutput(&output);
-    QEventLoop loop;
-    QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
-            loop.quit();
-    });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &loop, &QEventLoop::quit);
-    // However the backend behaves, the wait ends a little after the sound.
-    QTimer::singleShot(duration + 1500, &loop, &QEventLoop::quit);
-    player.setSource(QUrl::fromLocalFile(path));
-    player.play();
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    player.stop();
+    if (SoundOutput *output = Output())
+        output->Play_File(path, int(wave->seconds() * 1000));
 }
 
 QSize DesktopScreen::Screen_Size()

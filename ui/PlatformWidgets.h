@@ -1,15 +1,14 @@
 #pragma once
 // The real seams of the centre: message boxes and the message window, sound
-// through Qt Multimedia, and the screen.
+// through the sound module, and the screen.
 
+#include "Modules.h"
 #include "Platform.h"
 
 #include <QObject>
 #include <QPointer>
 
 #include <memory>
-
-class QSoundEffect;
 
 namespace lumi::ui {
 
@@ -29,17 +28,21 @@ private:
     QPointer<frmMsgBox> m_notice;
 };
 
-// The audio output is opened when the first sound plays, not at start-up:
-// on a machine without sound, trying it costs time before the first window.
-class MultimediaSound final : public SoundSeam {
+// The sound module is loaded and the audio output opened when the first
+// sound plays, not at start-up: the sound libraries and, on a machine
+// without sound, trying the output cost time before the first window.
+// Without the module the program stays silent (the user is told once).
+class ModuleSound final : public SoundSeam {
 public:
-    MultimediaSound();
-    ~MultimediaSound() override;
+    ModuleSound();
+    ~ModuleSound() override;
     void Play_Resource_Sound(const QString &name) override;
     void Play_Sound_File(const QString &path) override;
 
 private:
-    std::unique_ptr<QSoundEffect> m_click;
+    SoundOutput *Output();
+    std::unique_ptr<SoundOutput> m_output;
+    bool m_tried = false;
 };
 
 class DesktopScreen final : public ScreenSeam {
@@ -60,7 +63,7 @@ public:
 
 private:
     WidgetMessages m_messages;
-    MultimediaSound m_sound;
+    ModuleSound m_sound;
     DesktopScreen m_screen;
     FileDialogs m_dialogs;
     Platform m_previous;

@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "Modules.h"
 #include "Settings.h"
 #include "Startup.h"
 #include "TestFolders.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -84,6 +86,8 @@ class tst_Startup : public QObject {
     Q_OBJECT
 
 private slots:
+    // The network module is the build's: the test program has none beside it.
+    void initTestCase() { Set_Module_Folder(QStringLiteral(LUMIVERA_MODULE_DIR)); }
     void init() { Set_Download_Time_Limit(10000); }
 
     void stepsRunInOrderAndFirstStartWritesSettings()
@@ -196,6 +200,33 @@ private slots:
         QVERIFY(!Check_For_Updates());
         QCOMPARE(server.requested.size(), 1);
         QVERIFY(fake.boxes.isEmpty());
+    }
+
+    // Without the network module a due check tells what is missing, once a
+    // run, asks nothing and lets the program go on.
+    void missingNetworkModuleIsToldOnce()
+    {
+        test::ProgramFolder folder;
+        Clear_Settings();
+        NoticeServer server;
+        server.path = Update_Notice_Path();
+        server.body = "YES,Update now";
+        G().Captions[94] = server.address();
+        test::FakePlatform fake;
+        QTemporaryDir empty;
+        Set_Module_Folder(empty.path());
+        Registry_Save_String(Settings_Key(), QStringLiteral("DateChecked"), fake.now.addDays(-8).toString(Qt::ISODate));
+        QVERIFY(!Weekly_Update_Check());
+        QVERIFY(!Check_For_Updates());
+        Set_Module_Folder(QStringLiteral(LUMIVERA_MODULE_DIR));
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY2(fake.boxes[0].text.startsWith(Caption(320)), qPrintable(fake.boxes[0].text));
+        QVERIFY(fake.boxes[0].text.contains(QDir(empty.path()).filePath(QString::fromLatin1(NetworkModuleName))));
+        QVERIFY(server.requested.isEmpty());
+        // With the module back the same notice is fetched and shown.
+        QVERIFY(Check_For_Updates());
+        QCOMPARE(server.requested.size(), 1);
+        QCOMPARE(fake.boxes.size(), 3);
     }
 
     void checkResolution_data()

@@ -5,6 +5,7 @@
 #include "Connections.h"
 #include "FakePlatform.h"
 #include "Globals.h"
+#include "Modules.h"
 #include "PlatformWidgets.h"
 #include "QtTexts.h"
 #include "Startup.h"
@@ -33,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -333,6 +335,48 @@ private slots:
         QCOMPARE(title, QStringLiteral("ERROR"));
         shown.sort();
         QCOMPARE(shown, buttons);
+    }
+
+    // The sound libraries are not part of a start: Qt Multimedia comes with
+    // the sound module at the first sound. A missing module is told once
+    // and the program goes on without sound.
+    void soundModuleLoadsAtTheFirstSound()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        const auto multimediaMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+        };
+        QVERIFY(!multimediaMapped());
+
+        QTemporaryDir empty;
+        Set_Module_Folder(empty.path());
+        QFile wave(folder.path() + QStringLiteral("one.wav"));
+        QVERIFY(wave.open(QIODevice::WriteOnly));
+        wave.write(test::Tiny_Wave(1));
+        wave.close();
+        {
+            ModuleSound sound;
+            sound.Play_Resource_Sound(QStringLiteral("click"));
+            sound.Play_Resource_Sound(QStringLiteral("click"));
+            sound.Play_Sound_File(wave.fileName());
+        }
+        ModuleSound later;
+        later.Play_Resource_Sound(QStringLiteral("click"));
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY2(fake.boxes[0].text.startsWith(Caption(320)), qPrintable(fake.boxes[0].text));
+        QVERIFY(fake.boxes[0].text.contains(QDir(empty.path()).filePath(QString::fromLatin1(SoundModuleName))));
+        QCOMPARE(fake.boxes[0].icon, Icon::Exclamation);
+        QVERIFY(!multimediaMapped());
+
+        Set_Module_Folder(QStringLiteral(LUMIVERA_MODULE_DIR));
+        ModuleSound sound;
+        sound.Play_Resource_Sound(QStringLiteral("click"));
+        QVERIFY(multimediaMapped());
+        sound.Play_Sound_File(wave.fileName());
+        QCOMPARE(fake.boxes.size(), 1);
+        Set_Module_Folder(QString());
     }
 
     void messageWindowHeights()
