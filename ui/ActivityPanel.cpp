@@ -8,7 +8,9 @@
 #include "Twips.h"
 #include "Web.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -136,6 +138,28 @@ ActivityPanel::ActivityPanel(QFrame *holder) : QObject(holder)
     lblMoreActs->installEventFilter(this);
 }
 
+namespace {
+// A PNG picture is read by the PNG reader alone: a reader left to find the
+// format out loads every image plugin to ask which can read the bytes.
+// Other pictures are still found out from their bytes.
+bool Load_Picture(QPixmap &pixmap, const QByteArray &bytes)
+{
+    static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    if (!bytes.startsWith(pngSignature))
+        return pixmap.loadFromData(bytes);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return false;
+    pixmap = QPixmap::fromImage(image);
+    return true;
+}
+}  // namespace
+
 void ActivityPanel::Get_Activities(const QStringList &programFiles)
 {
     programs = programFiles;
@@ -168,7 +192,7 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
         try {
             const ActivityPictures pictures =
                 Load_Activity_Images(Activity_Config_Path(g.ActivitiesDir, programs[i]), column);
-            if (!normal.loadFromData(pictures.normal) || !highlighted.loadFromData(pictures.highlighted))
+            if (!Load_Picture(normal, pictures.normal) || !Load_Picture(highlighted, pictures.highlighted))
                 problem = QStringLiteral("a picture cannot be read");
         } catch (const std::exception &error) {
             problem = QString::fromUtf8(error.what());

@@ -71,6 +71,9 @@ frmSplash::frmSplash(QWidget *parent)
     lblCopyRight = Make_Label(this, QStringLiteral("lblCopyRight"), 0, 3720, 4695, 210, Qt::white,
                               Named_Font(QStringLiteral("Arial"), 9), Qt::AlignHCenter | Qt::AlignVCenter);
     setFocusPolicy(Qt::StrongFocus);
+    m_logFrame.setSingleShot(true);
+    m_logFrame.setInterval(LogFrameMs);
+    connect(&m_logFrame, &QTimer::timeout, this, [this] { txtStatus->setUpdatesEnabled(true); });
 }
 
 void frmSplash::Load()
@@ -96,7 +99,13 @@ void frmSplash::Add_Status_Line(const QString &line)
     QTextCursor top(txtStatus->document());
     top.movePosition(QTextCursor::Start);
     top.insertText(txtStatus->document()->isEmpty() ? line : line + QLatin1Char('\n'));
+    // Painting the log for every line cost more than all the steps that
+    // write the lines: after a paint the log waits for the frame to end.
     QCoreApplication::processEvents();
+    if (!m_logFrame.isActive()) {
+        txtStatus->setUpdatesEnabled(false);
+        m_logFrame.start();
+    }
 }
 
 QString frmSplash::Status_Text() const

@@ -1,6 +1,7 @@
 #pragma once
 // The splash window of the start-up with its status log (newest line on top).
 
+#include <QTimer>
 #include <QWidget>
 
 class QLabel;
@@ -16,8 +17,12 @@ public:
     void Load();
     // Replaces the whole status text.
     void Set_Status_Text(const QString &text);
-    // Puts a line at the top of the status log and lets it paint at once.
+    // Puts a line at the top of the status log and handles the events that
+    // wait. The log is painted at most once a screen frame (LogFrameMs): a
+    // line that comes within a frame of the last paint shows when the frame
+    // ends.
     void Add_Status_Line(const QString &line);
+    static constexpr int LogFrameMs = 16;
     QString Status_Text() const;
 
     QLabel *imgLogo = nullptr;
@@ -38,6 +43,7 @@ protected:
 private:
     bool m_tilingReported = false;
     bool m_placed = false;
+    QTimer m_logFrame;
 };
 
 // The edition's logo as a pixmap of the given size in logical pixels.

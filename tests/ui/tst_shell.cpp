@@ -27,6 +27,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
@@ -59,6 +60,23 @@ QRect Ink(QWidget *label)
 }
 
 }  // namespace
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget *widget, int *count) : m_count(count) { widget->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++*m_count;
+        return false;
+    }
+
+private:
+    int *m_count;
+};
 
 class tst_Shell : public QObject {
     Q_OBJECT
@@ -246,6 +264,33 @@ private slots:
         QVERIFY(splash.isVisible());
         QTest::keyClick(&splash, Qt::Key_A);
         QVERIFY(!splash.isVisible());
+    }
+
+    // Lines that come faster than the screen shows them are painted
+    // together, at most once a frame; the last of them is painted when its
+    // frame ends.
+    void splashLogPaintsOncePerFrame()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        frmSplash splash;
+        splash.Load();
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QTest::qWait(3 * frmSplash::LogFrameMs);
+        int paints = 0;
+        PaintCounter counter(splash.txtStatus->viewport(), &paints);
+        QElapsedTimer adding;
+        adding.start();
+        const int lines = 300;
+        for (int n = 1; n <= lines; ++n)
+            splash.Add_Status_Line(QStringLiteral("line %1").arg(n));
+        const qint64 frames = adding.elapsed() / frmSplash::LogFrameMs + 1;
+        QCOMPARE(splash.Status_Text().count('\n'), lines - 1);
+        QVERIFY2(paints >= 1 && paints <= frames + 1, qPrintable(QStringLiteral("%1 paints in %2 frames").arg(paints).arg(frames)));
+        const int before = paints;
+        QTRY_VERIFY(paints > before);
+        QVERIFY(splash.txtStatus->updatesEnabled());
     }
 
     void splashSloganShadowAndPlace()
