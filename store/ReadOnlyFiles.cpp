@@ -424,6 +424,12 @@ sqlite3_vfs *Decoding_Vfs()
 
 }  // namespace
 
+void Prepare_Decoding()
+{
+    sqlite3_initialize();
+    algorithms();
+}
+
 sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key)
 {
     const sqlite3_vfs *vfs = Decoding_Vfs();

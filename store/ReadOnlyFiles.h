@@ -30,6 +30,11 @@ sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key);
 // does not check out with this key.
 QByteArray File_Version(const QByteArray &firstPage, const RawKeyBytes &key);
 
+// Fetches the cipher and digest algorithms (the crypto library reads its
+// configuration on the first fetch) and starts the engine, once a run.
+// Safe from any thread: a program may do it ahead of its first read.
+void Prepare_Decoding();
+
 // Pages decrypted by this layer since the program started (for the benches).
 qint64 Decoded_Pages();
 

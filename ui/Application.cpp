@@ -2,9 +2,11 @@
 
 #include "Edition.h"
 #include "QtTexts.h"
+#include "ReadOnlyFiles.h"
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 
 namespace lumi::ui {
 
@@ -15,6 +17,19 @@ void Prepare_Centre_Application(QApplication &app)
     if (const std::optional<Edition> edition = Find_Edition(Built_Program_Code()))
         Load_Qt_Translations(edition->NativeLanguage);
     Keep_Empty_Titles_Empty(app);
+}
+
+StartupWarmUp::StartupWarmUp()
+    : m_thread([] {
+          QFontDatabase::families();
+          store::Prepare_Decoding();
+      })
+{
+}
+
+StartupWarmUp::~StartupWarmUp()
+{
+    m_thread.join();
 }
 
 }  // namespace lumi::ui

@@ -1,6 +1,8 @@
 #pragma once
 // The program-wide settings of the centre's application object.
 
+#include <thread>
+
 class QApplication;
 
 namespace lumi::ui {
@@ -10,5 +12,21 @@ namespace lumi::ui {
 // title is exactly the one its window sets; installs Qt's own texts in the
 // students' language and keeps empty titles empty.
 void Prepare_Centre_Application(QApplication &app);
+
+// Work the first windows will wait for, done on another processor while the
+// main window is built: the list of fonts (the font configuration is read
+// whole the first time) and the stores' decoding algorithms. Both are made
+// once a run and shared by every thread, which waits for them if they are
+// not ready. Ends its thread when it goes.
+class StartupWarmUp {
+public:
+    StartupWarmUp();
+    ~StartupWarmUp();
+    StartupWarmUp(const StartupWarmUp &) = delete;
+    StartupWarmUp &operator=(const StartupWarmUp &) = delete;
+
+private:
+    std::thread m_thread;
+};
 
 }  // namespace lumi::ui

@@ -11,6 +11,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     lumi::ui::Prepare_Centre_Application(app);
+    const lumi::ui::StartupWarmUp warmUp;
     // Ties the windows to the edition's desktop entry (Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVERA_APP_ID_PREFIX ".") + lumi::Built_Program_Code());
     Q_INIT_RESOURCE(lumivera_artwork);
