@@ -3,10 +3,12 @@
 #include "Edition.h"
 #include "QtTexts.h"
 #include "ReadOnlyFiles.h"
+#include "Twips.h"
 #include "WindowSystem.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 
 namespace lumi::ui {
 
@@ -22,6 +24,9 @@ void Prepare_Centre_Application(QApplication &app)
 StartupWarmUp::StartupWarmUp()
     : m_thread([] {
           QFontDatabase::families();
+          // The families the windows ask for are looked up once and remembered for every thread.
+          for (const bool bold : {false, true})
+              QFontMetrics(Named_Font(QStringLiteral("Arial"), 9, bold)).height();
           store::Prepare_Decoding();
       })
 {
