@@ -51,6 +51,17 @@ for folder in "$prefix"/lib/lumivera/*/; do
   echo "$code: lumivera-subject made a virtual folder from the installed custom.tpl"
 done
 
+# The sound and network modules lie beside each edition's program, where the
+# centre looks for them, and every library they need is there.
+for folder in "$prefix"/lib/lumivera/*/; do
+  for module in lumivera-sound.so lumivera-network.so; do
+    [ -f "$folder/$module" ] || fail "$folder has no $module"
+    missing="$(ldd "$folder/$module" | grep 'not found' || true)"
+    [ -z "$missing" ] || fail "$folder/$module needs libraries that are missing: $missing"
+  done
+done
+echo "Modules: sound and network beside every edition's program"
+
 # Caption n in the column of a language, from the caption sources.
 caption() {
   awk -F'\t' -v n="$1" -v language="$2" \

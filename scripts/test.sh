@@ -44,7 +44,8 @@ if [ "${SANITIZE:-0}" != "1" ]; then
   deb="$(lumivera_package "$builddir")"
   # Library dependencies come from the binaries; every edition is inside.
   depends="$(dpkg-deb -f "$deb" Depends)"
-  for library in libqt6widgets6 libsqlcipher0 libsodium23; do
+  # Qt Network and Qt Multimedia come from the modules the centre loads.
+  for library in libqt6widgets6 libsqlcipher0 libsodium23 libqt6network6 libqt6multimedia6; do
     case "$depends" in
       *"$library"*) ;;
       *) echo "$deb does not depend on $library: $depends" >&2; exit 1 ;;
@@ -52,7 +53,8 @@ if [ "${SANITIZE:-0}" != "1" ]; then
   done
   contents="$(dpkg-deb -c "$deb")"
   for code in ${LUMIVERA_SHIPPED_EDITIONS//;/ }; do
-    for path in "./usr/bin/lumivera-$code" "./usr/lib/lumivera/$code/lumivera" "./usr/share/applications/org.example.lumivera.$code.desktop"; do
+    for path in "./usr/bin/lumivera-$code" "./usr/lib/lumivera/$code/lumivera" "./usr/lib/lumivera/$code/lumivera-sound.so" \
+                "./usr/lib/lumivera/$code/lumivera-network.so" "./usr/share/applications/org.example.lumivera.$code.desktop"; do
       grep -qF " $path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
     done
   done
