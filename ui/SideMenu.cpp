@@ -8,6 +8,7 @@
 #include "Web.h"
 
 #include <QMouseEvent>
+#include <QPixmapCache>
 
 namespace lumi::ui {
 
@@ -32,7 +33,16 @@ QLabel *Bullet(QWidget *parent, int k)
     bullet->setObjectName(QStringLiteral("imgMenu%1").arg(k));
     Place(bullet, 240, Menu_Entry_Top(k), 315, 495);
     bullet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    bullet->setPixmap(Svg_Pixmap(QStringLiteral(":/menu_bullet.svg"), bullet->size(), bullet->devicePixelRatioF()));
+    // Every bullet is the same picture: drawn once, shared by the others.
+    const qreal ratio = bullet->devicePixelRatioF();
+    const QString key =
+        QStringLiteral("lumi-menu-bullet-%1x%2@%3").arg(bullet->width()).arg(bullet->height()).arg(ratio);
+    QPixmap drawn;
+    if (!QPixmapCache::find(key, &drawn)) {
+        drawn = Svg_Pixmap(QStringLiteral(":/menu_bullet.svg"), bullet->size(), ratio);
+        QPixmapCache::insert(key, drawn);
+    }
+    bullet->setPixmap(drawn);
     return bullet;
 }
 
