@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QSet>
 
@@ -22,19 +23,23 @@ QString &moduleFolder()
 void *Make_From_Module(const char *name, const char *factory)
 {
     const QString path = QDir(Module_Folder()).filePath(QString::fromLatin1(name));
+    // A missing file is said as such: the loader would report its last try
+    // under another name.
+    const bool present = QFileInfo::exists(path);
     QLibrary module(path);
     // Objects made by a module live until the program ends.
     module.setLoadHints(QLibrary::PreventUnloadHint);
     using Factory = void *(*)();
-    auto make = module.load() ? reinterpret_cast<Factory>(module.resolve(factory)) : nullptr;
+    auto make = present && module.load() ? reinterpret_cast<Factory>(module.resolve(factory)) : nullptr;
     if (void *made = make ? make() : nullptr)
         return made;
     static QSet<QString> reported;
     if (!reported.contains(path)) {
         reported.insert(path);
-        Message_Box(Caption(320) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path) + QStringLiteral("\n")
-                        + module.errorString(),
-                    Default_Title(), Buttons::Ok, Icon::Exclamation);
+        QString text = Caption(320) + QStringLiteral("\n\n") + QDir::toNativeSeparators(path);
+        if (present)
+            text += QLatin1Char('\n') + module.errorString();
+        Message_Box(text, Default_Title(), Buttons::Ok, Icon::Exclamation);
     }
     return nullptr;
 }

@@ -202,10 +202,19 @@ private slots:
         QVERIFY(fake.boxes.isEmpty());
     }
 
-    // Without the network module a due check tells what is missing, once a
-    // run, asks nothing and lets the program go on.
-    void missingNetworkModuleIsToldOnce()
+    // Without a usable network module a due check tells what is missing or
+    // damaged, once a run, asks nothing and lets the program go on.
+    void unusableNetworkModuleIsToldOnce_data()
     {
+        QTest::addColumn<QByteArray>("file");  // what lies where the module should
+        QTest::addColumn<bool>("reasonGiven");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("damaged") << QByteArray("not a library") << true;
+    }
+    void unusableNetworkModuleIsToldOnce()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, reasonGiven);
         test::ProgramFolder folder;
         Clear_Settings();
         NoticeServer server;
@@ -213,15 +222,24 @@ private slots:
         server.body = "YES,Update now";
         G().Captions[94] = server.address();
         test::FakePlatform fake;
-        QTemporaryDir empty;
-        Set_Module_Folder(empty.path());
+        QTemporaryDir modules;
+        const QString path = QDir(modules.path()).filePath(QString::fromLatin1(NetworkModuleName));
+        if (!file.isEmpty()) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(file);
+        }
+        Set_Module_Folder(modules.path());
         Registry_Save_String(Settings_Key(), QStringLiteral("DateChecked"), fake.now.addDays(-8).toString(Qt::ISODate));
         QVERIFY(!Weekly_Update_Check());
         QVERIFY(!Check_For_Updates());
         Set_Module_Folder(QStringLiteral(LUMIVERA_MODULE_DIR));
         QCOMPARE(fake.boxes.size(), 1);
-        QVERIFY2(fake.boxes[0].text.startsWith(Caption(320)), qPrintable(fake.boxes[0].text));
-        QVERIFY(fake.boxes[0].text.contains(QDir(empty.path()).filePath(QString::fromLatin1(NetworkModuleName))));
+        const QStringList lines = fake.boxes[0].text.split('\n');
+        QCOMPARE(lines.value(0), Caption(320));
+        QCOMPARE(lines.value(2), path);
+        QCOMPARE(lines.size() > 3, reasonGiven);
+        QCOMPARE(fake.boxes[0].icon, Icon::Exclamation);
         QVERIFY(server.requested.isEmpty());
         // With the module back the same notice is fetched and shown.
         QVERIFY(Check_For_Updates());
