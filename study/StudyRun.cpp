@@ -5,6 +5,7 @@
 #include "Globals.h"
 #include "HandOffLimits.h"
 #include "Platform.h"
+#include "ReadAhead.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "Web.h"
@@ -101,7 +102,17 @@ void Delete_Study_Files()
     QFile::remove(Study_File_Path());
 }
 
-bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
+namespace {
+
+// The check and reads of a run, from what was read ahead when there is any.
+QString Checked(const StudyReads *reads, const QString &fileName)
+{
+    return reads ? reads->Check(fileName) : Check_Subject(fileName);
+}
+
+}  // namespace
+
+bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
 {
     const Globals &g = G();
     bool counted = false;
@@ -115,7 +126,7 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children)
                 break;
             const QString file = child.tag.Tag_Item(0);
             if (File_Exists(g.InstalledSubjectsDir + file)) {
-                if (Check_Subject(file) == QLatin1String(SubjectValid))
+                if (Checked(reads, file) == QLatin1String(SubjectValid))
                     counted = true;
                 continue;
             }
@@ -165,7 +176,7 @@ void Fill_Slot(int count, const QString &file, const Phrase &phrase)
 
 }  // namespace
 
-int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children)
+int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
 {
     const QString dir = G().InstalledSubjectsDir;
     Delete_Study_Files();
@@ -177,9 +188,10 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
                 if (child.tag.kind() != NodeKind::Phrase)
                     continue;
                 const QString file = child.tag.fileName();
-                if (!File_Exists(dir + file) || Check_Subject(file) != QLatin1String(SubjectValid))
+                if (!File_Exists(dir + file) || Checked(reads, file) != QLatin1String(SubjectValid))
                     continue;
-                const std::optional<Phrase> phrase = Read_Phrase(dir + file, child.tag.number());
+                const std::optional<Phrase> phrase = reads ? reads->Phrase_Numbered(file, child.tag.number())
+                                                           : Read_Phrase(dir + file, child.tag.number());
                 if (!phrase)
                     continue;  // the source changed since it was copied: pass it over
                 if (count >= StudySlots)
@@ -189,7 +201,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
             }
         } else {
             const QString file = subject.fileName();
-            const QList<Phrase> phrases = Read_Phrases(dir + file, WithSound::Yes);
+            const QList<Phrase> phrases = reads ? reads->Phrases(file) : Read_Phrases(dir + file, WithSound::Yes);
             if (phrases.size() > StudySlots)
                 throw std::runtime_error(QStringLiteral("Subscript out of range: %1 holds %2 phrases, at most %3 fit")
                                              .arg(file)
@@ -209,7 +221,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
 }
 
 StudyOutcome Study_With_Activity(const QString &activityFile, const QString &subjectText, const NodeTag &subject,
-                                 const QList<SubjectChild> &children)
+                                 const QList<SubjectChild> &children, const StudyReads *reads)
 {
     const Globals &g = G();
     // Study files go only where no other user can reach them.
@@ -219,16 +231,16 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
         return StudyOutcome::NoTempFolder;
     }
     if (subject.field(1) == QStringLiteral("VIRTUALSUBJECT")) {
-        if (!Check_vSubject(subject, children))
+        if (!Check_vSubject(subject, children, reads))
             return StudyOutcome::NotUsable;
     } else {
-        const QString result = Check_Subject(subject.fileName());
+        const QString result = Checked(reads, subject.fileName());
         if (result != QLatin1String(SubjectValid)) {
             Report_Subject_Problem(subject.fileName(), result);
             return StudyOutcome::NotUsable;
         }
     }
-    const int count = Get_Phraes_to_Study(subject, children);
+    const int count = Get_Phraes_to_Study(subject, children, reads);
     if (count < 1) {
         Message_Box(QStringLiteral("There are no phrases to study"), Default_Title(), Buttons::Ok, Icon::None);
         return StudyOutcome::NoPhrases;

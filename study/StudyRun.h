@@ -13,6 +13,9 @@ namespace lumi {
 
 inline constexpr int StudySlots = 10;
 
+// What was read ahead of a run (ReadAhead.h); a null one: read everything now.
+class StudyReads;
+
 struct StudySlot {
     QString file;          // installed subject holding the phrase
     int slot = 0;
@@ -54,11 +57,13 @@ struct SubjectChild {
 
 // True when at least one phrase of a virtual subject (or of the random
 // phrases holder) can be studied; reports missing source files once each.
-bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children);
+bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children,
+                    const StudyReads *reads = nullptr);
 
 // Fills the slots from the subject and writes each slot's sound file;
 // returns the number of slots filled (0 to 10).
-int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children);
+int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children,
+                        const StudyReads *reads = nullptr);
 
 enum class StudyOutcome {
     Started,          // the activity runs
@@ -71,6 +76,6 @@ enum class StudyOutcome {
 // The run behind an activity button: check the subject, fill the slots,
 // write the hand-off file and start the program with its name.
 StudyOutcome Study_With_Activity(const QString &activityFile, const QString &subjectText, const NodeTag &subject,
-                                 const QList<SubjectChild> &children);
+                                 const QList<SubjectChild> &children, const StudyReads *reads = nullptr);
 
 }  // namespace lumi

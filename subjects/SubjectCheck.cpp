@@ -44,12 +44,17 @@ bool Has_Line_Break(const QString &text)
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-QString Check_Subject(const QString &fileName)
+bool Is_Subject_File_Name(const QString &fileName)
 {
     // Names come from folder listings and from virtual files; one that leads
     // out of the subjects folder is not a subject of this installation.
-    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))
-        || fileName == QLatin1String(".") || fileName == QLatin1String(".."))
+    return !fileName.isEmpty() && !fileName.contains(QLatin1Char('/')) && !fileName.contains(QLatin1Char('\\'))
+        && fileName != QLatin1String(".") && fileName != QLatin1String("..");
+}
+
+QString Check_Subject(const QString &fileName)
+{
+    if (!Is_Subject_File_Name(fileName))
         return Caption(174) + QStringLiteral(" \"") + fileName + QLatin1Char('"');
     return Check_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode);
 }

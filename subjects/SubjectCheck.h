@@ -20,6 +20,9 @@ inline constexpr const char *WrongLanguage = "WRONG_LANGUAGE";
 // throws, never shows a message and never changes the file. A Null code
 // counts as this edition's.
 QString Check_Subject(const QString &fileName);
+// False for a name that leads out of the subjects folder (Check_Subject
+// refuses it).
+bool Is_Subject_File_Name(const QString &fileName);
 // The same check of any file against any edition code.
 QString Check_Subject_File(const QString &path, const QString &programCode);
 

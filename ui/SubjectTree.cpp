@@ -86,6 +86,17 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, false); });
+    // Selections made from code block the tree's signals, not its selection
+    // model's: every change of the selection, or of the nodes under it,
+    // plans the reads again.
+    m_planReads.setSingleShot(true);
+    m_planReads.setInterval(0);
+    connect(&m_planReads, &QTimer::timeout, this, &SubjectTree::Plan_Reads);
+    const auto plan = [this] { m_planReads.start(); };
+    connect(m_tree->selectionModel(), &QItemSelectionModel::currentChanged, this, plan);
+    connect(m_tree->model(), &QAbstractItemModel::rowsInserted, this, plan);
+    connect(m_tree->model(), &QAbstractItemModel::rowsRemoved, this, plan);
+    connect(m_tree->model(), &QAbstractItemModel::modelReset, this, plan);
 }
 
 NodeTag SubjectTree::Tag(const QTreeWidgetItem *node)
@@ -148,6 +159,42 @@ QList<SubjectChild> SubjectTree::Children(const QTreeWidgetItem *subject)
     for (int i = 0; subject && i < subject->childCount(); ++i)
         children.append({subject->child(i)->text(0), Tag(subject->child(i))});
     return children;
+}
+
+QTreeWidgetItem *SubjectTree::Study_Node(QTreeWidgetItem *node)
+{
+    if (!node)
+        return nullptr;
+    const NodeKind kind = Tag(node).kind();
+    // A placeholder stands for its parent; a phrase is studied with its subject.
+    if ((kind == NodeKind::Ignore && node->parent() && Tag(node->parent()).kind() != NodeKind::Folder)
+        || kind == NodeKind::Phrase)
+        node = node->parent();
+    const NodeKind studied = Tag(node).kind();
+    return node && (studied == NodeKind::Subject || studied == NodeKind::VirtualSubject) ? node : nullptr;
+}
+
+std::shared_ptr<const StudyReads> SubjectTree::Reads_For(QTreeWidgetItem *subject)
+{
+    if (!subject)
+        return nullptr;
+    return m_readAhead.Reads(Study_Plan(Tag(subject), Children(subject)));
+}
+
+void SubjectTree::Forget_Reads()
+{
+    m_readAhead.Forget();
+    m_planReads.start();
+}
+
+void SubjectTree::Plan_Reads()
+{
+    QTreeWidgetItem *subject = Study_Node(Selected());
+    if (!subject) {
+        m_readAhead.Forget();
+        return;
+    }
+    m_readAhead.Start(Study_Plan(Tag(subject), Children(subject)));
 }
 
 QStringList SubjectTree::Installed_Files() const
@@ -215,6 +262,7 @@ void SubjectTree::Refresh_Subjects()
     if (!G().bSubjectsChanged)
         return;
     G().bSubjectsChanged = false;
+    m_readAhead.Forget();
     m_tree->clear();
     Create_Folders();
     Get_Subjects();

@@ -3,10 +3,12 @@
 // subjects, one folder per virtual file, phrases listed on the first click.
 
 #include "NodeTag.h"
+#include "ReadAhead.h"
 #include "StudyRun.h"
 #include "Widgets.h"
 
 #include <QObject>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
@@ -73,6 +75,15 @@ public:
     void Select(QTreeWidgetItem *node);
     // The children of a subject node, for a study run.
     static QList<SubjectChild> Children(const QTreeWidgetItem *subject);
+    // The subject node an activity click on that node studies: the node, or
+    // the subject of a selected phrase or placeholder; null for folders.
+    static QTreeWidgetItem *Study_Node(QTreeWidgetItem *node);
+    // What was read ahead for a run of that subject node, waiting for a read
+    // in progress; null when nothing was read for it (the run reads it all).
+    std::shared_ptr<const StudyReads> Reads_For(QTreeWidgetItem *subject);
+    // Drops what was read ahead and reads the selection again (after we
+    // changed a subject file).
+    void Forget_Reads();
     QStringList Installed_Files() const;
 
     // Splash status lines while it is visible.
@@ -93,9 +104,15 @@ private:
     QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &text, const NodeTag &tag, int image,
                               int selectedImage, bool bold = false);
 
+    // The selected subject's reads, started once the selection and the
+    // children it lists have settled (a zero timer after each change).
+    void Plan_Reads();
+
     SubjectTreeWidget *m_tree;
     QWidget *m_window;
     bool m_mayEdit = false;
+    ReadAhead m_readAhead;
+    QTimer m_planReads;
 };
 
 }  // namespace lumi::ui

@@ -264,27 +264,20 @@ void frmMain::Activity_Click(int index)
 {
     if (index < 0 || index >= FileAct.size())
         return;
-    QTreeWidgetItem *node = subjectTree->Selected();
-    NodeTag tag = SubjectTree::Tag(node);
-    // A placeholder stands for its parent: studying it means studying that.
-    if (node && tag.kind() == NodeKind::Ignore && node->parent()
-        && SubjectTree::Tag(node->parent()).kind() != NodeKind::Folder) {
-        node = node->parent();
-        tag = SubjectTree::Tag(node);
-    }
-    if (!node || tag.kind() == NodeKind::Folder || tag.kind() == NodeKind::Ignore) {
+    QTreeWidgetItem *selected = subjectTree->Selected();
+    QTreeWidgetItem *node = SubjectTree::Study_Node(selected);
+    if (!node) {
         Message_Box(Caption(22), Caption(103), Buttons::Ok, Icon::Exclamation);
         return;
     }
-    if (tag.kind() == NodeKind::Phrase) {
-        node = node->parent();
+    if (SubjectTree::Tag(selected).kind() == NodeKind::Phrase)
         subjectTree->Select(node);
-        tag = SubjectTree::Tag(node);
-    }
+    const NodeTag tag = SubjectTree::Tag(node);
     BusyWindow busy(this);
     const bool isVirtual = tag.kind() == NodeKind::VirtualSubject;
+    const std::shared_ptr<const StudyReads> reads = subjectTree->Reads_For(node);
     const StudyOutcome outcome =
-        Study_With_Activity(FileAct[index], node->text(0), tag, SubjectTree::Children(node));
+        Study_With_Activity(FileAct[index], node->text(0), tag, SubjectTree::Children(node), reads.get());
     if (isVirtual)
         node->setExpanded(false);
     if (outcome == StudyOutcome::NotUsable)
@@ -304,6 +297,7 @@ void frmMain::Edit_Selected_Phrase()
     if (edit.exec() == QDialog::Accepted) {
         node->setText(0, edit.savedTranslation);
         SubjectTree::Set_Tag(node, edit.savedTag);
+        subjectTree->Forget_Reads();
     }
 }
 

@@ -16,6 +16,7 @@
 #include "SubjectCheck.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
+#include "ReadAhead.h"
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
@@ -35,6 +36,10 @@
 using namespace lumi;
 
 namespace {
+
+// The pause between selecting a subject and clicking an activity button: the
+// pointer travels from the tree to the button (a quick user takes longer).
+constexpr int UserPauseMs = 250;
 
 // Wall time and the thread's own processor time (system calls included):
 // on a loaded machine the wall time of a long piece also counts the time
@@ -118,6 +123,10 @@ void Shipped_Catalogue(int runs)
         std::printf("No shipped subjects in %s: build the target lumivera_subjects first.\n", qPrintable(dir));
         std::exit(1);
     }
+    // Copied just now; installed subjects were written long before they are
+    // studied (the read ahead leaves files written seconds ago to the click).
+    for (const QString &file : installed)
+        test::Age_File(dir + file);
     qint64 bytes = 0, soundBytes = 0;
     int phrases = 0;
     QString tenPhrases;
@@ -174,45 +183,106 @@ void Shipped_Catalogue(int runs)
     Row("  piece: Read_Phrases, texts", Median_Ms(runs, [&] { Read_Phrases(dir + installed[0]); }));
 
     // An activity click, up to the program start, on the subject and on the
-    // virtual subject, beside the floor of writing the same files.
-    const auto run = [&](const QString &text, const NodeTag &subject, const QList<SubjectChild> &children) {
+    // virtual subject, beside the floor of writing the same files. As a user
+    // does it: the subject is selected in the tree (its reads start in the
+    // worker), a pause while the pointer goes to the activity button, then
+    // the click, timed as the main window's click runs it. Beside it, the
+    // click straight after the selection (the event loop turned once), which
+    // waits for the read or reads itself.
+    const auto settle = [](int ms) {
+        QElapsedTimer pause;
+        pause.start();
+        do
+            QApplication::processEvents();
+        while (pause.elapsed() < ms);
+    };
+    const auto click = [&](QTreeWidgetItem *selected) {
+        QTreeWidgetItem *node = ui::SubjectTree::Study_Node(selected);
+        const std::shared_ptr<const StudyReads> reads = tree.Reads_For(node);
+        if (Study_With_Activity(QStringLiteral("Flashcards"), node->text(0), ui::SubjectTree::Tag(node),
+                                ui::SubjectTree::Children(node), reads.get())
+            != StudyOutcome::Started)
+            std::abort();
+    };
+    const auto run = [&](QTreeWidgetItem *node, int pauseMs) {
+        QList<Figure> figures;
+        for (int i = 0; i < runs; ++i) {
+            tree.Select(tree.Node(1));
+            settle(1);
+            tree.Select(node);
+            tree.Node_Click(node);
+            settle(pauseMs);
+            figures << Time_Ms([&] { click(node); });
+        }
+        return Median(figures);
+    };
+    const auto fresh = [&](QTreeWidgetItem *node) {
         return Median_Ms(runs, [&] {
-            if (Study_With_Activity(QStringLiteral("Flashcards"), text, subject, children) != StudyOutcome::Started)
+            if (Study_With_Activity(QStringLiteral("Flashcards"), node->text(0), ui::SubjectTree::Tag(node),
+                                    ui::SubjectTree::Children(node))
+                != StudyOutcome::Started)
                 std::abort();
         });
     };
-    const auto writeFloor = [&] {
+    // The floor back to back, and after the same pause as the click (a
+    // first write after a pause meets cold caches, which the click meets too).
+    const auto writeFloor = [&](int pauseMs) {
         QList<QByteArray> sounds;
         for (int k = 1; k <= Study().PhraseCount; ++k)
             sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
         const QByteArray handOff = test::Read_File(Study_File_Path());
-        // As the run does, the old files go first: rewriting a file in place
-        // makes the file system flush it on close.
-        return Median_Ms(runs, [&] {
-            Delete_Study_Files();
-            for (int k = 1; k <= sounds.size(); ++k) {
-                QFile file(Sound_File_Path(k));
+        QList<Figure> figures;
+        for (int i = 0; i < runs; ++i) {
+            if (pauseMs > 0)
+                settle(pauseMs);
+            // As the run does, the old files go first: rewriting a file in
+            // place makes the file system flush it on close.
+            figures << Time_Ms([&] {
+                Delete_Study_Files();
+                for (int k = 1; k <= sounds.size(); ++k) {
+                    QFile file(Sound_File_Path(k));
+                    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                    file.write(sounds[k - 1]);
+                }
+                QFile file(Study_File_Path());
                 file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                file.write(sounds[k - 1]);
-            }
-            QFile file(Study_File_Path());
-            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            file.write(handOff);
-        });
+                file.write(handOff);
+            });
+        }
+        return Median(figures);
+    };
+    const auto activityClicks = [&](const char *what, QTreeWidgetItem *node) {
+        const Figure paused = run(node, UserPauseMs);
+        const Figure floorMs = writeFloor(0);
+        const Figure pausedFloorMs = writeFloor(UserPauseMs);
+        const Figure straight = run(node, 0);
+        const Figure everything = fresh(node);
+        std::printf("%s\n", what);
+        Row(qPrintable(QStringLiteral("  click, %1 ms after the selection").arg(UserPauseMs)), paused);
+        Row("  its floor: write the same sounds and hand-off", floorMs);
+        Ratio("  ratio click / floor", paused, floorMs, 2);
+        Row(qPrintable(QStringLiteral("  the floor %1 ms after the last work").arg(UserPauseMs)), pausedFloorMs);
+        Ratio("  ratio click / floor after the same pause", paused, pausedFloorMs, 2);
+        Row("  click straight after the selection", straight);
+        Ratio("  ratio click straight after / floor", straight, floorMs, 2);
+        Row("  click reading everything itself (no read ahead)", everything);
     };
     if (!tenPhrases.isEmpty()) {
-        const Figure runMs = run(Proper_Title(tenPhrases), NodeTag::Subject(tenPhrases), {});
-        const Figure floorMs = writeFloor();
-        Row("activity click to program start (a subject of 10)", runMs);
-        Row("  its floor: write the same ten sounds and hand-off", floorMs);
-        Ratio("  ratio run / floor", runMs, floorMs, 2);
+        QTreeWidgetItem *subject = nullptr;
+        for (int i = 0; i < subjects->childCount(); ++i) {
+            if (ui::SubjectTree::Tag(subjects->child(i)).fileName() == tenPhrases)
+                subject = subjects->child(i);
+        }
+        activityClicks("activity click to program start (a subject of 10)", subject);
         Row("  piece: Read_Phrases with sounds", Median_Ms(runs, [&] { Read_Phrases(dir + tenPhrases, WithSound::Yes); }));
     }
-    const Figure virtualMs = run(QStringLiteral("Mixed"), NodeTag::Random_Phrases_Holder(), mixed);
-    const Figure virtualFloorMs = writeFloor();
-    Row("activity click, a virtual subject of 10 from 10 files", virtualMs);
-    Row("  its floor: write the same sounds and hand-off", virtualFloorMs);
-    Ratio("  ratio run / floor", virtualMs, virtualFloorMs, 2);
+    // The virtual subject as the tree holds one: a node with a phrase node
+    // for each copy.
+    auto *holder = new QTreeWidgetItem(tree.Node(3), QStringList{QStringLiteral("Mixed")});
+    ui::SubjectTree::Set_Tag(holder, NodeTag::Random_Phrases_Holder());
+    for (const SubjectChild &child : mixed)
+        ui::SubjectTree::Set_Tag(new QTreeWidgetItem(holder, QStringList{child.text}), child.tag);
+    activityClicks("activity click, a virtual subject of 10 from 10 files", holder);
     Delete_Study_Files();
 
     const NodeTag heard = mixed[0].tag;

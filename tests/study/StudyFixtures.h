@@ -7,8 +7,12 @@
 #include "SubjectFile.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace lumi::test {
 
@@ -60,6 +64,17 @@ inline QList<Phrase> Make_Subject(const QString &fileName, int count)
     for (int n = 1; n <= count; ++n)
         numbers << n;
     return Make_Subject(fileName, numbers);
+}
+
+// Dates a file's last write an hour back, as a subject installed earlier
+// (the read ahead leaves files written in the last seconds to the click).
+inline bool Age_File(const QString &path)
+{
+    timespec times[2] {};
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
 inline QByteArray Png(const QColor &colour, const QSize &size = QSize(160, 42))

@@ -14,6 +14,7 @@
 #include "frmMain.h"
 #include "frmSplash.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -378,6 +379,84 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Unload());
         QVERIFY(!QFile::exists(Study_File_Path()));
         QVERIFY(!QFile::exists(Sound_File_Path(1)));
+    }
+
+    void selectedSubjectIsReadBeforeTheActivityClick()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        const QList<Phrase> alphaPhrases = test::Make_Subject(QStringLiteral("Alpha.spa"), 4);
+        const QList<Phrase> betaPhrases = test::Make_Subject(QStringLiteral("Beta.spa"), 2);
+        for (const char *name : {"Alpha.spa", "Beta.spa"})
+            QVERIFY(test::Age_File(G().InstalledSubjectsDir + QLatin1String(name)));
+        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Game"), "#!/bin/sh\n"));
+        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
+        test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Game.cfg"));
+        Built b;
+        b.main.Get_Activities();
+        b.main.show();
+        QTreeWidget *tree = b.main.TreeFolders;
+        tree->expandAll();
+        QTreeWidgetItem *alpha = b.tree.Node(1)->child(0);
+        QTreeWidgetItem *beta = b.tree.Node(1)->child(1);
+        const auto select = [&](QTreeWidgetItem *node) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+            QCOMPARE(b.tree.Selected(), node);
+        };
+        const auto studied = [&] {
+            QList<QByteArray> sounds;
+            for (int k = 1; k <= Study().PhraseCount; ++k)
+                sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
+            return sounds;
+        };
+        const auto soundsOf = [](const QList<Phrase> &phrases) {
+            QList<QByteArray> sounds;
+            for (const Phrase &phrase : phrases)
+                sounds << phrase.sound;
+            return sounds;
+        };
+        ActivityButton *button = b.main.activityPanel->btnAct[0];
+
+        // Selected with the mouse: read while the user reaches for the button.
+        select(beta);
+        select(alpha);
+        QTRY_VERIFY(b.tree.Reads_For(alpha));
+        QCOMPARE(b.tree.Reads_For(alpha)->Files(), QStringList{QStringLiteral("Alpha.spa")});
+        QVERIFY(!b.tree.Reads_For(beta));  // only the selected subject is kept
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(fake.starts.size(), 1);
+        QCOMPARE(Study().PhraseCount, 4);
+        QCOMPARE(studied(), soundsOf(alphaPhrases));
+        QCOMPARE(test::Read_File(Study_File_Path()).count(alphaPhrases[3].phrase.toUtf8()), 1);
+
+        // A phrase of the subject selected: the subject is what was read.
+        select(alpha->child(2));
+        QApplication::processEvents();
+        QVERIFY(b.tree.Reads_For(alpha));
+
+        // The file replaced after the selection: the click reads the new one.
+        const QList<Phrase> newer = test::Make_Subject(QStringLiteral("Alpha.spa"), {1, 2, 3});
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(fake.starts.size(), 2);
+        QCOMPARE(b.tree.Selected(), alpha);
+        QCOMPARE(studied(), soundsOf(newer));
+
+        // Straight from the keyboard to the button: the right sounds, whether
+        // the read has started, is in progress or is done.
+        QTest::keyClick(tree, Qt::Key_Left);
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(b.tree.Selected(), beta);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(fake.starts.size(), 3);
+        QCOMPARE(studied(), soundsOf(betaPhrases));
+
+        // A folder selected: nothing kept.
+        select(b.tree.Node(1));
+        QApplication::processEvents();
+        QVERIFY(!b.tree.Reads_For(beta));
+        QVERIFY(fake.boxes.isEmpty());
+        Delete_Study_Files();
     }
 };
 

@@ -1,0 +1,218 @@
+#include "ReadAhead.h"
+
+#include "Globals.h"
+#include "SubjectCheck.h"
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+namespace lumi {
+namespace {
+
+qint64 Nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+// A file written this recently is not read ahead: file systems keep times in
+// steps of a clock tick (up to two seconds on some), so a second write of
+// the same size within the step could leave the file's identity as it was.
+// Once its last write is older than this, any write gives it a later time.
+constexpr qint64 SettledAfterNs = 3'000'000'000;
+
+bool Settled(const FileIdentity &identity)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return identity.modified < Nanoseconds(now) - SettledAfterNs;
+}
+
+}  // namespace
+
+std::optional<FileIdentity> Identity_Of(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    FileIdentity identity;
+    identity.device = quint64(info.st_dev);
+    identity.inode = quint64(info.st_ino);
+    identity.size = qint64(info.st_size);
+    identity.modified = Nanoseconds(info.st_mtim);
+    identity.changed = Nanoseconds(info.st_ctim);
+    return identity;
+}
+
+StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children)
+{
+    StudyPlan plan;
+    plan.dir = G().InstalledSubjectsDir;
+    plan.programCode = G().ProgramCode;
+    if (subject.kind() != NodeKind::Subject && subject.kind() != NodeKind::VirtualSubject)
+        return plan;
+    if (subject.field(1) != QStringLiteral("VIRTUALSUBJECT")) {
+        plan.files.append({subject.fileName(), true, {}});
+        return plan;
+    }
+    // The phrases of a virtual subject, grouped by their source file.
+    for (const SubjectChild &child : children) {
+        if (child.tag.kind() != NodeKind::Phrase)
+            continue;
+        const QString file = child.tag.fileName();
+        auto entry = std::find_if(plan.files.begin(), plan.files.end(),
+                                  [&file](const StudyPlanFile &planned) { return planned.name == file; });
+        if (entry == plan.files.end())
+            entry = plan.files.insert(plan.files.end(), {file, false, {}});
+        entry->numbers.append(child.tag.number());
+    }
+    return plan;
+}
+
+const StudyReads::FileRead *StudyReads::Unchanged(const QString &fileName) const
+{
+    const auto read = m_files.constFind(fileName);
+    if (read == m_files.constEnd() || m_dir != G().InstalledSubjectsDir || m_programCode != G().ProgramCode)
+        return nullptr;
+    const std::optional<FileIdentity> now = Identity_Of(m_dir + fileName);
+    return now && *now == read->identity ? &*read : nullptr;
+}
+
+QString StudyReads::Check(const QString &fileName) const
+{
+    // Only files that passed their check are kept.
+    if (Unchanged(fileName))
+        return QLatin1String(SubjectValid);
+    return Check_Subject(fileName);
+}
+
+QList<Phrase> StudyReads::Phrases(const QString &fileName) const
+{
+    const FileRead *read = Unchanged(fileName);
+    if (read && read->whole)
+        return *read->whole;
+    return Read_Phrases(G().InstalledSubjectsDir + fileName, WithSound::Yes);
+}
+
+std::optional<Phrase> StudyReads::Phrase_Numbered(const QString &fileName, qint64 number) const
+{
+    const FileRead *read = Unchanged(fileName);
+    if (read && read->numbered.contains(number))
+        return read->numbered.value(number);
+    return Read_Phrase(G().InstalledSubjectsDir + fileName, number);
+}
+
+std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::function<bool()> &cancelled)
+{
+    auto reads = std::make_shared<StudyReads>();
+    reads->m_dir = plan.dir;
+    reads->m_programCode = plan.programCode;
+    const auto stop = [&cancelled] { return cancelled && cancelled(); };
+    for (const StudyPlanFile &file : plan.files) {
+        if (stop())
+            return nullptr;
+        if (!Is_Subject_File_Name(file.name))
+            continue;
+        const QString path = plan.dir + file.name;
+        // Kept only when the file was the same before and after the reads:
+        // a change in between shows in its identity.
+        const std::optional<FileIdentity> before = Identity_Of(path);
+        if (!before || !Settled(*before))
+            continue;
+        try {
+            if (Check_Subject_File(path, plan.programCode) != QLatin1String(SubjectValid))
+                continue;
+            FileRead read;
+            read.identity = *before;
+            if (file.whole)
+                read.whole = Read_Phrases(path, WithSound::Yes);
+            for (qint64 number : file.numbers) {
+                if (stop())
+                    return nullptr;
+                read.numbered.insert(number, Read_Phrase(path, number));
+            }
+            if (Identity_Of(path) != before)
+                continue;
+            reads->m_files.insert(file.name, std::move(read));
+        } catch (...) {
+            // The click reads this file itself and meets the error there.
+            continue;
+        }
+    }
+    return reads;
+}
+
+ReadAhead::~ReadAhead()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+        m_wanted = ~quint64(0);
+    }
+    m_changed.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void ReadAhead::Start(const StudyPlan &plan)
+{
+    if (plan.isEmpty()) {
+        Forget();
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_plan.isEmpty() && m_plan == plan)
+            return;
+        m_plan = plan;
+        m_wanted = ++m_generation;
+        m_done.reset();
+        if (!m_worker.joinable())
+            m_worker = std::thread(&ReadAhead::Work, this);
+    }
+    m_changed.notify_all();
+}
+
+void ReadAhead::Forget()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_plan = StudyPlan();
+    m_wanted = ++m_generation;
+    m_done.reset();
+}
+
+std::shared_ptr<const StudyReads> ReadAhead::Reads(const StudyPlan &plan)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    if (m_plan.isEmpty() || !(m_plan == plan))
+        return nullptr;
+    m_changed.wait(lock, [this] { return m_stop || m_doneGeneration == m_generation; });
+    return m_done;
+}
+
+void ReadAhead::Work()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_changed.wait(lock, [this] { return m_stop || (!m_plan.isEmpty() && m_readGeneration != m_generation); });
+        if (m_stop)
+            return;
+        const quint64 generation = m_generation;
+        const StudyPlan plan = m_plan;
+        m_readGeneration = generation;
+        lock.unlock();
+        std::shared_ptr<const StudyReads> reads =
+            StudyReads::Read(plan, [this, generation] { return m_wanted.load() != generation; });
+        lock.lock();
+        // A plan started meanwhile makes this read worthless: it is dropped here.
+        if (generation == m_generation) {
+            m_done = std::move(reads);
+            m_doneGeneration = generation;
+            m_changed.notify_all();
+        }
+    }
+}
+
+}  // namespace lumi
