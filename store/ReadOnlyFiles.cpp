@@ -438,7 +438,9 @@ sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key)
     const QByteArray name = path.toUtf8();
     sqlite3 *db = nullptr;
     openingKey = reinterpret_cast<const unsigned char *>(key.constData());
-    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, vfs->zName);
+    // A connection serves one thread from its opening to its closing (each
+    // reader opens its own), so no call needs the connection's mutex.
+    const int rc = sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, vfs->zName);
     openingKey = nullptr;
     if (rc != SQLITE_OK) {
         sqlite3_close(db);

@@ -281,7 +281,7 @@ void Measure_Long_Listing(int runs)
         QApplication::processEvents();
     };
     const double click = Time_Median(runs, clickAndShow);
-    const int listed = window.ListView1->topLevelItemCount();
+    const int listed = window.ListView1->model()->rowCount();
     window.btnChart->setChecked(true);
     QApplication::processEvents();
     const double withChart = Time_Median(runs, clickAndShow);

@@ -8,6 +8,7 @@
 #include "StudyRun.h"
 #include "Twips.h"
 #include "UsersTestSupport.h"
+#include "ResultListModel.h"
 #include "frmAdmin.h"
 
 #include <QApplication>
@@ -104,11 +105,12 @@ QTreeWidgetItem *Second(const frmAdmin &window, const QString &parent, const QSt
 QStringList Rows(const frmAdmin &window)
 {
     QStringList rows;
-    for (int i = 0; i < window.ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = window.ListView1->topLevelItem(i);
+    // As the list shows them: what its model gives for each cell.
+    const QAbstractItemModel *model = window.ListView1->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
         QStringList cells;
         for (int column = 0; column < 4; ++column)
-            cells.append(item->text(column));
+            cells.append(model->index(i, column).data().toString());
         rows.append(cells.join(QLatin1Char('|')));
     }
     return rows;
@@ -116,7 +118,7 @@ QStringList Rows(const frmAdmin &window)
 
 void Put_Dummy_Row(frmAdmin &window)
 {
-    window.ListView1->addTopLevelItem(new QTreeWidgetItem(QStringList{"old", "row", "", ""}));
+    window.ListModel->setRows({ResultLine{QStringLiteral("old"), QStringLiteral("row"), QString(), QString(), QString()}});
 }
 
 // The files of a study run, as the centre leaves them after starting an
@@ -168,13 +170,16 @@ private slots:
         QCOMPARE(window.cboView->currentIndex(), -1);
 
         QCOMPARE(window.TreeView1->topLevelItemCount(), 0);
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
         QCOMPARE(window.Tree_Tag(), -1);
-        QCOMPARE(window.ListView1->columnCount(), 4);
-        const QTreeWidgetItem *header = window.ListView1->headerItem();
-        QCOMPARE(header->text(1), Caption(47));
-        QCOMPARE(header->text(2), Caption(48));
-        QCOMPARE(header->text(3), Caption(49));
+        QCOMPARE(window.ListView1->model()->columnCount(), 4);
+        QCOMPARE(window.ListView1->header()->count(), 4);
+        const auto header = [&](int column) {
+            return window.ListView1->model()->headerData(column, Qt::Horizontal).toString();
+        };
+        QCOMPARE(header(1), Caption(47));
+        QCOMPARE(header(2), Caption(48));
+        QCOMPARE(header(3), Caption(49));
         const int widths[4] = {2000, 1000, 1000, 1300};
         for (int column = 0; column < 4; ++column)
             QCOMPARE(window.ListView1->columnWidth(column), ui::Twips(widths[column]));
@@ -205,8 +210,8 @@ private slots:
 
         QCOMPARE(window.Tree_Tag(), view);
         QCOMPARE(window.TreeView1->property("Tag").toString(), QString::number(view));
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
-        QCOMPARE(window.ListView1->headerItem()->text(0), Caption(header));
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
+        QCOMPARE(window.ListView1->model()->headerData(0, Qt::Horizontal).toString(), Caption(header));
         QCOMPARE(Top_Texts(window.TreeView1), first);
         for (int i = 0; i < window.TreeView1->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *node = window.TreeView1->topLevelItem(i);
@@ -458,7 +463,7 @@ private slots:
         test::Add_Score(Cy, QStringLiteral("Bingo"), QStringLiteral("Animals"), QString(), 4.0);
         QCOMPARE(Child_Texts(Top(window, Cy)), (QStringList{"Memory", "Puzzle"}));
         Choose(window, 0);  // the same entry again
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
         QCOMPARE(Child_Texts(Top(window, Cy)), (QStringList{"Bingo", "Memory", "Puzzle"}));
         window.TreeView1_NodeClick(Second(window, Cy, QStringLiteral("Bingo")));
         QCOMPARE(Rows(window), QStringList{"Animals|4|2026-12-01|10:00:00"});
@@ -473,7 +478,7 @@ private slots:
         Choose(window, 0);
         QCOMPARE(Top_Texts(window.TreeView1).first(), QStringLiteral("Annie O'Neil"));
         window.TreeView1_NodeClick(Second(window, QStringLiteral("Annie O'Neil"), QStringLiteral("Memory")));
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
     }
 
     void resultOfOurActivitiesAppears()
@@ -524,7 +529,7 @@ private slots:
         }
         Choose(window, 0);
         QCOMPARE(window.TreeView1->topLevelItemCount(), 0);
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
         QCOMPARE(fixture.fake.boxes.size(), 1);
         const test::RecordedBox &box = fixture.fake.boxes.first();
         QVERIFY2(box.text.startsWith(Error_Box_Text(QStringLiteral("cboView_Click"), QString())), qPrintable(box.text));
@@ -548,7 +553,7 @@ private slots:
         QVERIFY(!fixture.fake.messages.first().text.isEmpty());
         QVERIFY(fixture.fake.boxes.isEmpty());
         // Another node's rows never stay under this one.
-        QCOMPARE(window.ListView1->topLevelItemCount(), 0);
+        QCOMPARE(window.ListView1->model()->rowCount(), 0);
         QVERIFY(fixture.fake.endedWith.isEmpty());
     }
 

@@ -101,16 +101,24 @@ void Show_Anns_Chart(frmAdmin &window)
     Click_Node(window, 0, Ann, Flashcards);
 }
 
+// One row of the list, read through the list's model as the list shows it.
+struct Listed_Row {
+    const QAbstractItemModel *model;
+    int row;
+    QString text(int column) const { return model->index(row, column).data().toString(); }
+    QVariant data(int column, int role) const { return model->index(row, column).data(role); }
+};
+
 // The scores of the list's rows that have a number score, in time order,
 // as the list shows their dates and times.
 QStringList Listed_Scores_In_Time_Order(const frmAdmin &window)
 {
     QList<std::pair<QDateTime, QString>> scored;
-    for (int i = 0; i < window.ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = window.ListView1->topLevelItem(i);
-        const std::optional<double> score = Number_Score(item->data(0, frmAdmin::NumberScoreRole).toString());
+    for (int i = 0; i < window.ListView1->model()->rowCount(); ++i) {
+        const Listed_Row item{window.ListView1->model(), i};
+        const std::optional<double> score = Number_Score(item.data(0, frmAdmin::NumberScoreRole).toString());
         if (score)
-            scored.append({*Result_Time(item->text(2), item->text(3)), Score_Text(*score)});
+            scored.append({*Result_Time(item.text(2), item.text(3)), Score_Text(*score)});
     }
     std::stable_sort(scored.begin(), scored.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList scores;
@@ -187,7 +195,7 @@ private slots:
         }
 
         Click_Node(window, 0, Ann, Flashcards);
-        QCOMPARE(window.ListView1->topLevelItemCount(), 6);
+        QCOMPARE(window.ListView1->model()->rowCount(), 6);
         QVERIFY(window.picChart->series().points.isEmpty());
         QVERIFY(window.lblChartFacts->text().isEmpty());
     }
@@ -210,9 +218,9 @@ private slots:
         QCOMPARE(Drawn_Scores(window), (QStringList{"40", "60", "70", "90"}));
         QCOMPARE(Drawn_Scores(window), Listed_Scores_In_Time_Order(window));
         for (const ChartPoint &point : window.picChart->series().points) {
-            const QTreeWidgetItem *item = window.ListView1->topLevelItem(point.row);
-            QCOMPARE(Number_Score(item->data(0, frmAdmin::NumberScoreRole).toString()), point.score);
-            QCOMPARE(point.when, *Result_Time(item->text(2), item->text(3)));
+            const Listed_Row item{window.ListView1->model(), point.row};
+            QCOMPARE(Number_Score(item.data(0, frmAdmin::NumberScoreRole).toString()), point.score);
+            QCOMPARE(point.when, *Result_Time(item.text(2), item.text(3)));
         }
         const ChartFacts facts = Chart_Facts(window.picChart->series());
         QCOMPARE(facts.notDrawn, 2);
@@ -305,13 +313,13 @@ private slots:
         const QByteArray bytes = test::Read_File(listing + QStringLiteral(".csv"));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QList<QStringList> rows = Csv_Rows(bytes);
-        QCOMPARE(rows.size(), window.ListView1->topLevelItemCount());
+        QCOMPARE(rows.size(), window.ListView1->model()->rowCount());
         for (int i = 0; i < rows.size(); ++i) {
-            const QTreeWidgetItem *item = window.ListView1->topLevelItem(i);
+            const Listed_Row item{window.ListView1->model(), i};
             QCOMPARE(rows[i][Column_Name], Ann);
-            QCOMPARE(rows[i][Column_Subject], item->text(0));
-            QCOMPARE(rows[i][Column_Date], item->text(2));
-            QCOMPARE(rows[i][Column_Time], item->text(3));
+            QCOMPARE(rows[i][Column_Subject], item.text(0));
+            QCOMPARE(rows[i][Column_Date], item.text(2));
+            QCOMPARE(rows[i][Column_Time], item.text(3));
         }
         QCOMPARE(fixture.fake.boxes.size(), 1);
         QCOMPARE(fixture.fake.boxes[0].icon, Icon::Information);
@@ -342,7 +350,7 @@ private slots:
         window.btnExport->setFocus();
         Pick_Export_Entry(window, 0, true);
         QCOMPARE(fixture.fake.saveDialogs.size(), 1);
-        QCOMPARE(Csv_Rows(test::Read_File(listing)).size(), window.ListView1->topLevelItemCount());
+        QCOMPARE(Csv_Rows(test::Read_File(listing)).size(), window.ListView1->model()->rowCount());
     }
 
     void exportCancelledOrRefused()

@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "ProgressChart.h"
 #include "ProgressFacts.h"
+#include "ResultListModel.h"
 #include "StudyRun.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -26,6 +27,9 @@
 #include <functional>
 
 namespace lumi::users {
+
+static_assert(int(frmAdmin::NumberScoreRole) == ResultListModel::NumberScoreRole);
+
 namespace {
 
 constexpr char TagProperty[] = "Tag";
@@ -147,10 +151,11 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     const QFont listFont = ui::Named_Font(QStringLiteral("MS Sans Serif"), 8.25);
     TreeView1->setFont(listFont);
 
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new QTreeView(this);
+    ListModel = new ResultListModel(ListView1);
+    ListView1->setModel(ListModel);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ui::Place(ListView1, 3900, 825, 7935, 7665);
-    ListView1->setColumnCount(4);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -203,7 +208,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     const int widths[4] = {2000, 1000, 1000, 1300};
     for (int column = 0; column < 4; ++column)
         ListView1->setColumnWidth(column, ui::Twips(widths[column]));
-    ListView1->setHeaderLabels({QString(), Caption(47), Caption(48), Caption(49)});
+    ListModel->setHeaders({QString(), Caption(47), Caption(48), Caption(49)});
     setWindowTitle(Caption(54));
     btnClearDatabase->setText(Caption(56));
     lblView->setText(Caption(52));
@@ -248,13 +253,13 @@ void frmAdmin::cboView_Click(int index)
 {
     TreeView1->setProperty(TagProperty, QString::number(index));
     TreeView1->clear();
-    ListView1->clear();
+    ListModel->clear();
     m_listed.reset();
     mnuExportListing->setEnabled(false);
     Refresh_Chart();
     if (index < 0 || index >= Progress_View_Count)
         return;
-    ListView1->headerItem()->setText(0, Caption(First_Column_Caption(index)));
+    ListModel->setHeader(0, Caption(First_Column_Caption(index)));
     try {
         Fill_Tree(Build_Progress_Tree(index));
     } catch (const std::exception &error) {
@@ -308,23 +313,19 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
         return;
     // Emptied before reading, so a failing store never leaves the rows of
     // another node under this one.
-    ListView1->clear();
+    ListModel->clear();
     m_listed = Listed{view, node->parent()->text(0), node->text(0)};
     mnuExportListing->setEnabled(true);
-    // The rows are made first and handed to the list in one step: one
-    // insertion and one layout instead of one per row.
-    QList<QTreeWidgetItem *> rows;
-    const auto add = [&rows](const ResultLine &line) {
-        auto *item = new QTreeWidgetItem(QStringList{line.first, line.result, line.date, line.time});
-        item->setData(0, NumberScoreRole, line.numberScore);
-        rows.append(item);
-    };
+    // The rows are read first and handed to the list in one step; the list
+    // then asks only for the rows it shows.
+    QList<ResultLine> rows;
     try {
-        List_Results(view, node->parent()->text(0), node->text(0), add);
-        ListView1->addTopLevelItems(rows);
+        List_Results(view, node->parent()->text(0), node->text(0),
+                     [&rows](const ResultLine &line) { rows.append(line); });
+        ListModel->setRows(std::move(rows));
     } catch (const std::exception &error) {
         // What was read before the failure stays listed.
-        ListView1->addTopLevelItems(rows);
+        ListModel->setRows(std::move(rows));
         Notice message;
         message.title = G().ProductTitle;
         message.text = Error_Text(error);
@@ -346,11 +347,9 @@ void frmAdmin::Refresh_Chart()
     if (!btnChart->isChecked())
         return;
     QList<ChartRow> rows;
-    rows.reserve(ListView1->topLevelItemCount());
-    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem *item = ListView1->topLevelItem(i);
-        rows.append(ChartRow{item->data(0, NumberScoreRole).toString(), item->text(2), item->text(3)});
-    }
+    rows.reserve(ListModel->rows().size());
+    for (const ResultLine &line : ListModel->rows())
+        rows.append(ChartRow{line.numberScore, line.date, line.time});
     const ChartSeries series = Chart_Series(rows);
     picChart->setSeries(series);
     const QString facts = Chart_Facts_Text(Chart_Facts(series));

@@ -16,12 +16,14 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace lumi::users {
 
 class ProgressChart;
+class ResultListModel;
 
 class frmAdmin : public QDialog {
     Q_OBJECT
@@ -36,7 +38,9 @@ public:
     QPushButton *btnClearDatabase = nullptr;
     QLabel *Label1 = nullptr;
     QTreeWidget *TreeView1 = nullptr;
-    QTreeWidget *ListView1 = nullptr;
+    // The list of a node's results, over the rows read (ListModel).
+    QTreeView *ListView1 = nullptr;
+    ResultListModel *ListModel = nullptr;
 
     // The progress chart of the listing and its facts as text (hidden until
     // btnChart is pressed), and the export of results to a CSV file.
@@ -55,7 +59,7 @@ public:
     // Item data of the tree's nodes.
     enum Role {
         KindRole = Qt::UserRole + 1,
-        NumberScoreRole,  // of a list row: numberScore's text, for the chart
+        NumberScoreRole,  // of a list row (column 0): numberScore's text, for the chart
     };
 
 public slots:
