@@ -340,6 +340,17 @@ private slots:
         Put_Dummy_Row(window);
         press(Qt::Key_Return);
         QCOMPARE(Rows(window), QStringList{"Food's||2026-12-01|10:00:00"});
+
+        // Tab goes on to the list, where the keys choose whole rows.
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.ListView1);
+        press(Qt::Key_Home);
+        press(Qt::Key_Space);
+        const QModelIndex current = window.ListView1->currentIndex();
+        QCOMPARE(current.row(), 0);
+        QCOMPARE(current.data().toString(), QStringLiteral("Food's"));
+        QCOMPARE(window.ListView1->selectionModel()->selectedIndexes().size(), 4);
+        QVERIFY(window.ListView1->visualRect(current).intersects(window.ListView1->viewport()->rect()));
         QVERIFY(window.isVisible());
         QVERIFY(fixture.fake.messages.isEmpty());
     }
