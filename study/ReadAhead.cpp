@@ -1,5 +1,6 @@
 #include "ReadAhead.h"
 
+#include "Folders.h"
 #include "Globals.h"
 #include "SubjectCheck.h"
 
@@ -76,8 +77,31 @@ const StudyReads::FileRead *StudyReads::Unchanged(const QString &fileName) const
     const auto read = m_files.constFind(fileName);
     if (read == m_files.constEnd() || m_dir != G().InstalledSubjectsDir || m_programCode != G().ProgramCode)
         return nullptr;
+    if (m_checked)
+        return &*read;
     const std::optional<FileIdentity> now = Identity_Of(m_dir + fileName);
     return now && *now == read->identity ? &*read : nullptr;
+}
+
+StudyReads StudyReads::Checked_Now() const
+{
+    StudyReads checked;
+    checked.m_dir = m_dir;
+    checked.m_programCode = m_programCode;
+    for (auto read = m_files.constBegin(); read != m_files.constEnd(); ++read) {
+        if (Unchanged(read.key()))
+            checked.m_files.insert(read.key(), read.value());
+    }
+    checked.m_checked = true;
+    return checked;
+}
+
+bool StudyReads::Exists(const QString &fileName) const
+{
+    // A file kept was a visible regular file when read (the store opens
+    // regular files only, hidden names are not read ahead), and the same
+    // file still is.
+    return Unchanged(fileName) || File_Exists(G().InstalledSubjectsDir + fileName);
 }
 
 QString StudyReads::Check(const QString &fileName) const
@@ -113,7 +137,7 @@ std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::f
     for (const StudyPlanFile &file : plan.files) {
         if (stop())
             return nullptr;
-        if (!Is_Subject_File_Name(file.name))
+        if (!Is_Subject_File_Name(file.name) || file.name.startsWith(QLatin1Char('.')))
             continue;
         const QString path = plan.dir + file.name;
         // Kept only when the file was the same before and after the reads:

@@ -63,6 +63,13 @@ StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children
 // anything not read) the answer is read now, exactly as without a read ahead.
 class StudyReads {
 public:
+    // The reads whose files still have the identity they had when read,
+    // looked at once now: a run takes this at its start, so that each file
+    // is looked at once per run.
+    StudyReads Checked_Now() const;
+
+    // File_Exists(InstalledSubjectsDir + fileName).
+    bool Exists(const QString &fileName) const;
     // Check_Subject(fileName).
     QString Check(const QString &fileName) const;
     // Read_Phrases(InstalledSubjectsDir + fileName, WithSound::Yes).
@@ -90,6 +97,7 @@ private:
     QString m_dir;
     QString m_programCode;
     QHash<QString, FileRead> m_files;
+    bool m_checked = false;  // every file kept was found unchanged just now
 };
 
 // One worker thread reading the plan of the selected subject. At most one

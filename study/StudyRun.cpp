@@ -110,11 +110,15 @@ QString Checked(const StudyReads *reads, const QString &fileName)
     return reads ? reads->Check(fileName) : Check_Subject(fileName);
 }
 
+bool Exists(const StudyReads *reads, const QString &fileName)
+{
+    return reads ? reads->Exists(fileName) : File_Exists(G().InstalledSubjectsDir + fileName);
+}
+
 }  // namespace
 
 bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
 {
-    const Globals &g = G();
     bool counted = false;
     // Whole entries are compared: "FOOD.SPA" is not already listed because
     // "SEAFOOD.SPA" is.
@@ -125,7 +129,7 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children,
             if (child.text == Caption(127))
                 break;
             const QString file = child.tag.Tag_Item(0);
-            if (File_Exists(g.InstalledSubjectsDir + file)) {
+            if (Exists(reads, file)) {
                 if (Checked(reads, file) == QLatin1String(SubjectValid))
                     counted = true;
                 continue;
@@ -188,7 +192,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
                 if (child.tag.kind() != NodeKind::Phrase)
                     continue;
                 const QString file = child.tag.fileName();
-                if (!File_Exists(dir + file) || Checked(reads, file) != QLatin1String(SubjectValid))
+                if (!Exists(reads, file) || Checked(reads, file) != QLatin1String(SubjectValid))
                     continue;
                 const std::optional<Phrase> phrase = reads ? reads->Phrase_Numbered(file, child.tag.number())
                                                            : Read_Phrase(dir + file, child.tag.number());
@@ -224,6 +228,13 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
                                  const QList<SubjectChild> &children, const StudyReads *reads)
 {
     const Globals &g = G();
+    // What was read ahead, for the files that are still the ones read: each
+    // file looked at once, here.
+    std::optional<StudyReads> current;
+    if (reads) {
+        current = reads->Checked_Now();
+        reads = &*current;
+    }
     // Study files go only where no other user can reach them.
     if (Temp_Folder().isEmpty()) {
         Message_Box(Caption(282).arg(Temp_Path_Shown()), g.ProductTitle, Buttons::Ok,
