@@ -191,6 +191,7 @@ private slots:
         QTest::newRow("written moments ago") << "new" << int(StudyOutcome::Started);
         QTest::newRow("another edition") << "foreign" << int(StudyOutcome::NotUsable);
         QTest::newRow("not a store") << "garbage" << int(StudyOutcome::NotUsable);
+        QTest::newRow("hidden name") << "hidden" << int(StudyOutcome::Started);
     }
     void filesLeftToTheClick()
     {
@@ -199,10 +200,13 @@ private slots:
         test::ProgramFolder folder;
         folder.setPaths();
         test::FakePlatform fake;
-        const QString file = QStringLiteral("Odd.spa");
+        const QString file = kind == QLatin1String("hidden") ? QStringLiteral(".Odd.spa") : QStringLiteral("Odd.spa");
         const QString path = G().InstalledSubjectsDir + file;
         if (kind == QLatin1String("new")) {
             test::Make_Subject(file, 2);
+        } else if (kind == QLatin1String("hidden")) {
+            test::Make_Subject(file, 2);
+            test::Age_File(path);
         } else if (kind == QLatin1String("foreign")) {
             test::Make_Subject(file, {1, 2}, QStringLiteral("kzrfre"));
             test::Age_File(path);
