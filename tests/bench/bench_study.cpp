@@ -187,8 +187,8 @@ void Shipped_Catalogue(int runs)
     // does it: the subject is selected in the tree (its reads start in the
     // worker), a pause while the pointer goes to the activity button, then
     // the click, timed as the main window's click runs it. Beside it, the
-    // click straight after the selection (the event loop turned once), which
-    // waits for the read or reads itself.
+    // click 1 ms after the selection (the read has started and not ended:
+    // the click waits for it).
     const auto settle = [](int ms) {
         QElapsedTimer pause;
         pause.start();
@@ -207,8 +207,9 @@ void Shipped_Catalogue(int runs)
     const auto run = [&](QTreeWidgetItem *node, int pauseMs) {
         QList<Figure> figures;
         for (int i = 0; i < runs; ++i) {
+            // A folder first: what was read for the subject is dropped.
             tree.Select(tree.Node(1));
-            settle(1);
+            settle(5);
             tree.Select(node);
             tree.Node_Click(node);
             settle(pauseMs);
@@ -255,7 +256,7 @@ void Shipped_Catalogue(int runs)
         const Figure paused = run(node, UserPauseMs);
         const Figure floorMs = writeFloor(0);
         const Figure pausedFloorMs = writeFloor(UserPauseMs);
-        const Figure straight = run(node, 0);
+        const Figure straight = run(node, 1);
         const Figure everything = fresh(node);
         std::printf("%s\n", what);
         Row(qPrintable(QStringLiteral("  click, %1 ms after the selection").arg(UserPauseMs)), paused);
@@ -263,8 +264,8 @@ void Shipped_Catalogue(int runs)
         Ratio("  ratio click / floor", paused, floorMs, 2);
         Row(qPrintable(QStringLiteral("  the floor %1 ms after the last work").arg(UserPauseMs)), pausedFloorMs);
         Ratio("  ratio click / floor after the same pause", paused, pausedFloorMs, 2);
-        Row("  click straight after the selection", straight);
-        Ratio("  ratio click straight after / floor", straight, floorMs, 2);
+        Row("  click 1 ms after the selection", straight);
+        Ratio("  ratio click 1 ms after / floor", straight, floorMs, 2);
         Row("  click reading everything itself (no read ahead)", everything);
     };
     if (!tenPhrases.isEmpty()) {
