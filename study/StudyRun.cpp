@@ -13,7 +13,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -65,9 +64,11 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     }
     // One item a line: a line break inside a text (CR LF, CR or LF) becomes
     // one blank, so it cannot shift the lines that follow.
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    for (QString &line : lines)
-        line.replace(lineBreak, QStringLiteral(" "));
+    for (QString &line : lines) {
+        line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
     if (bytes.size() > MaxHandOffBytes) {
         if (error)
