@@ -35,6 +35,16 @@ QStringList Texts(const QTreeWidgetItem *node)
     return texts;
 }
 
+// One activity, "Game", with its configuration store.
+bool Install_Game()
+{
+    if (!test::Write_File(G().ActivitiesDir + QStringLiteral("Game"), "#!/bin/sh\n"))
+        return false;
+    QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
+    test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Game.cfg"));
+    return true;
+}
+
 // A main window whose tree is built from the program folder's files.
 struct Built {
     frmMain main;
@@ -344,9 +354,7 @@ private slots:
         folder.setPaths();
         test::FakePlatform fake;
         test::Make_Subject(QStringLiteral("Alpha.spa"), 3);
-        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Game"), "#!/bin/sh\n"));
-        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
-        test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Game.cfg"));
+        QVERIFY(Install_Game());
         Built b;
         b.main.Get_Activities();
 
@@ -390,9 +398,7 @@ private slots:
         const QList<Phrase> betaPhrases = test::Make_Subject(QStringLiteral("Beta.spa"), 2);
         for (const char *name : {"Alpha.spa", "Beta.spa"})
             QVERIFY(test::Age_File(G().InstalledSubjectsDir + QLatin1String(name)));
-        QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Game"), "#!/bin/sh\n"));
-        QFile::setPermissions(G().ActivitiesDir + QStringLiteral("Game"), QFile::ReadOwner | QFile::ExeOwner);
-        test::Make_Activity_Store(G().ActivitiesDir + QStringLiteral("Game.cfg"));
+        QVERIFY(Install_Game());
         Built b;
         b.main.Get_Activities();
         b.main.show();
