@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 
@@ -40,7 +41,8 @@ constexpr char PlainHeader[SaltSize] = "SQLite format 3";
 constexpr int PagesBeforeReadingAhead = 16;
 constexpr int ReadAheadBytes = 64 * 1024;
 
-qint64 decodedPages = 0;
+// Counted from every thread that reads (the study read ahead has its own).
+std::atomic<qint64> decodedPages{0};
 
 struct Algorithms {
     EVP_CIPHER *aes = EVP_CIPHER_fetch(nullptr, "AES-256-ECB", nullptr);
@@ -145,7 +147,7 @@ int Decode_Page(PageKeys &keys, unsigned int pgno, const unsigned char *in, unsi
     if (pgno == 1)
         std::memcpy(out, PlainHeader, SaltSize);
     std::memcpy(out + start + size, in + start + size, Reserve);
-    ++decodedPages;
+    decodedPages.fetch_add(1, std::memory_order_relaxed);
     return SQLITE_OK;
 }
 
@@ -466,7 +468,7 @@ QByteArray File_Version(const QByteArray &firstPage, const RawKeyBytes &key)
 
 qint64 Decoded_Pages()
 {
-    return decodedPages;
+    return decodedPages.load(std::memory_order_relaxed);
 }
 
 }  // namespace lumi::store
