@@ -638,14 +638,21 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
 {
     if (sodium_init() < 0)
         throw store::StoreError(QStringLiteral("libsodium could not start"), targetPath);
+    bool targetHasResults = true;
     {
         // A target without results is refused before anything changes.
         Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
         Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
         Result_Columns_Of(check);
+        Statement any = target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
+        targetHasResults = !any.next() || any.integer(0) != 0;
     }
-    if (std::optional<QList<MergeReport>> reports = Merge_By_Page_Copy(targetPath, sources, probe))
-        return *reports;
+    // Only a target without results can take a source's pages: any other
+    // (a class's second computer onwards) skips copying and checking them.
+    if (!targetHasResults) {
+        if (std::optional<QList<MergeReport>> reports = Merge_By_Page_Copy(targetPath, sources, probe))
+            return *reports;
+    }
 
     Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
     // Room for the index pages a merge touches.
