@@ -4,6 +4,7 @@
 
 #include "ProgressChart.h"
 #include "ProgressFacts.h"
+#include "ResultListModel.h"
 #include "ResultsCsv.h"
 #include "ResultsTestSupport.h"
 #include "Twips.h"
@@ -116,7 +117,7 @@ QStringList Listed_Scores_In_Time_Order(const frmAdmin &window)
     QList<std::pair<QDateTime, QString>> scored;
     for (int i = 0; i < window.ListView1->model()->rowCount(); ++i) {
         const Listed_Row item{window.ListView1->model(), i};
-        const std::optional<double> score = Number_Score(item.data(0, frmAdmin::NumberScoreRole).toString());
+        const std::optional<double> score = Number_Score(item.data(0, ResultListModel::NumberScoreRole).toString());
         if (score)
             scored.append({*Result_Time(item.text(2), item.text(3)), Score_Text(*score)});
     }
@@ -219,7 +220,7 @@ private slots:
         QCOMPARE(Drawn_Scores(window), Listed_Scores_In_Time_Order(window));
         for (const ChartPoint &point : window.picChart->series().points) {
             const Listed_Row item{window.ListView1->model(), point.row};
-            QCOMPARE(Number_Score(item.data(0, frmAdmin::NumberScoreRole).toString()), point.score);
+            QCOMPARE(Number_Score(item.data(0, ResultListModel::NumberScoreRole).toString()), point.score);
             QCOMPARE(point.when, *Result_Time(item.text(2), item.text(3)));
         }
         const ChartFacts facts = Chart_Facts(window.picChart->series());

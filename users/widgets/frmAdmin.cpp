@@ -27,9 +27,6 @@
 #include <functional>
 
 namespace lumi::users {
-
-static_assert(int(frmAdmin::NumberScoreRole) == ResultListModel::NumberScoreRole);
-
 namespace {
 
 constexpr char TagProperty[] = "Tag";

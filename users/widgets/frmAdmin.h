@@ -59,7 +59,6 @@ public:
     // Item data of the tree's nodes.
     enum Role {
         KindRole = Qt::UserRole + 1,
-        NumberScoreRole,  // of a list row (column 0): numberScore's text, for the chart
     };
 
 public slots:
