@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "StartupReads.h"
 
 #include <optional>
 
@@ -33,9 +34,9 @@ CaptionsResult Get_Captions(QString *openError)
     Globals &g = G();
     g.Captions.clear();
     const QString path = Template_Store_Path();
-    std::optional<store::Connection> connection;
+    std::optional<store::RowSource> connection;
     try {
-        connection.emplace(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+        connection.emplace(store::MainStoreConnection(path));
     } catch (const store::StoreError &error) {
         if (openError)
             *openError = error.message();
@@ -43,12 +44,11 @@ CaptionsResult Get_Captions(QString *openError)
     }
     try {
         // Count first, so that the table is sized as the rows are numbered.
-        store::Statement count = connection->prepare(QStringLiteral("SELECT count(*) FROM tblCaptions"));
+        store::Rows count = connection->query(Caption_Count_Query());
         count.next();
         const qint64 rows = count.integer(0);
         g.Captions = QStringList(int(rows) + 2, QString());
-        store::Statement query = connection->prepare(
-            QStringLiteral("Select ") + store::Quote_Identifier(g.NativeLanguage) + QStringLiteral(" from tblCaptions"));
+        store::Rows query = connection->query(Caption_Query(g.NativeLanguage));
         int counter = 0;
         while (query.next() && counter < rows)
             g.Captions[++counter] = query.text(0);

@@ -58,12 +58,17 @@ void Registry_Save_String(const QString &key, const QString &valueName, const QS
     settings->sync();
 }
 
-void Load_Store_Passwords(const QString &programCode)
+StorePasswords Store_Passwords(const QString &programCode)
 {
     const QString key = Settings_Key(programCode);
-    store::Set_Store_Passwords(
-        Registry_Get_String(key, QStringLiteral("MainPassword"), QString::fromLatin1(store::DefaultMainPassword)),
-        Registry_Get_String(key, QStringLiteral("SubjectPassword"), QString::fromLatin1(store::DefaultSubjectPassword)));
+    return {Registry_Get_String(key, QStringLiteral("MainPassword"), QString::fromLatin1(store::DefaultMainPassword)),
+            Registry_Get_String(key, QStringLiteral("SubjectPassword"), QString::fromLatin1(store::DefaultSubjectPassword))};
+}
+
+void Load_Store_Passwords(const QString &programCode)
+{
+    const StorePasswords passwords = Store_Passwords(programCode);
+    store::Set_Store_Passwords(passwords.main, passwords.subject);
 }
 
 }  // namespace lumi

@@ -19,7 +19,13 @@ QString Registry_Get_String(const QString &key, const QString &valueName, const 
 void Registry_Save_String(const QString &key, const QString &valueName, const QString &value);
 
 // The store passwords of the edition (settings "MainPassword" and
-// "SubjectPassword", defaulting to the shipped ones), handed to the store layer.
+// "SubjectPassword", defaulting to the shipped ones) ...
+struct StorePasswords {
+    QString main;
+    QString subject;
+};
+StorePasswords Store_Passwords(const QString &programCode);
+// ... handed to the store layer.
 void Load_Store_Passwords(const QString &programCode);
 
 }  // namespace lumi

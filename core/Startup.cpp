@@ -6,6 +6,7 @@
 #include "Modules.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "StartupReads.h"
 #include "Web.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,8 @@ bool Run_Startup(StartupWindows &windows, const QString &programCode)
     windows.Get_Settings();
     // 8 to 10.
     windows.Load_Login();
+    // What steps 11 to 15 read is read ahead while the program waits.
+    Read_Ahead_Loading_Steps();
     Wait_Seconds(1);
     g.bSubjectsChanged = false;
     // 11 to 15.

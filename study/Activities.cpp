@@ -1,6 +1,7 @@
 #include "Activities.h"
 
 #include "Connections.h"
+#include "StartupReads.h"
 #include "Store.h"
 
 #include <QDir>
@@ -11,8 +12,8 @@ namespace lumi {
 
 ActivityPictures Load_Activity_Images(const QString &storePath, const QString &column)
 {
-    store::Connection db(store::Activity_Store_Connection(storePath), store::OpenMode::ReadOnly);
-    store::Statement rows = db.prepare(QStringLiteral("SELECT * FROM tblImages"));
+    store::RowSource db(store::Activity_Store_Connection(storePath));
+    store::Rows rows = db.query(Activity_Images_Query());
     const int index = rows.requireColumn(column);
     ActivityPictures pictures;
     if (!rows.next())

@@ -4,48 +4,7 @@
 #include "Globals.h"
 #include "SubjectCheck.h"
 
-#include <QFile>
-
-#include <sys/stat.h>
-
-#include <ctime>
-
 namespace lumi {
-namespace {
-
-qint64 Nanoseconds(const timespec &time)
-{
-    return qint64(time.tv_sec) * 1000000000 + time.tv_nsec;
-}
-
-// A file written this recently is not read ahead: file systems keep times in
-// steps of a clock tick (up to two seconds on some), so a second write of
-// the same size within the step could leave the file's identity as it was.
-// Once its last write is older than this, any write gives it a later time.
-constexpr qint64 SettledAfterNs = 3'000'000'000;
-
-bool Settled(const FileIdentity &identity)
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return identity.modified < Nanoseconds(now) - SettledAfterNs;
-}
-
-}  // namespace
-
-std::optional<FileIdentity> Identity_Of(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return std::nullopt;
-    FileIdentity identity;
-    identity.device = quint64(info.st_dev);
-    identity.inode = quint64(info.st_ino);
-    identity.size = qint64(info.st_size);
-    identity.modified = Nanoseconds(info.st_mtim);
-    identity.changed = Nanoseconds(info.st_ctim);
-    return identity;
-}
 
 StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children)
 {
@@ -143,7 +102,7 @@ std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::f
         // Kept only when the file was the same before and after the reads:
         // a change in between shows in its identity.
         const std::optional<FileIdentity> before = Identity_Of(path);
-        if (!before || !Settled(*before))
+        if (!before || !Identity_Settled(*before))
             continue;
         try {
             if (Check_Subject_File(path, plan.programCode) != QLatin1String(SubjectValid))

@@ -5,6 +5,7 @@
 // them while every file is still the one that was read, and reads anything
 // else itself, as it would without them.
 
+#include "FileIdentity.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
 
@@ -22,20 +23,6 @@
 #include <thread>
 
 namespace lumi {
-
-// A file as the file system describes it. Another file put at the same path,
-// or the same file written again, has another identity (other inode, size or
-// change times). Times are in nanoseconds.
-struct FileIdentity {
-    quint64 device = 0;
-    quint64 inode = 0;
-    qint64 size = -1;
-    qint64 modified = 0;
-    qint64 changed = 0;
-    bool operator==(const FileIdentity &other) const = default;
-};
-// Nothing when the path cannot be described (missing, unreadable folder).
-std::optional<FileIdentity> Identity_Of(const QString &path);
 
 // What a run of one subject reads from the installed subjects folder: each
 // file's check against the edition, and either every phrase of the file (an

@@ -3,6 +3,7 @@
 #include "Connections.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "StartupReads.h"
 #include "Store.h"
 
 #include <QFile>
@@ -60,8 +61,8 @@ QString Virtual_Template_Path()
 
 QList<VirtualSubject> Read_Virtual_Subjects(const QString &path)
 {
-    Connection db(Subject_Connection_String(path), OpenMode::ReadOnly);
-    Statement query = db.prepare(QStringLiteral("SELECT * FROM tblParents"));
+    store::RowSource db(Subject_Connection_String(path));
+    store::Rows query = db.query(Virtual_Folder_Query());
     if (query.columnCount() < 2)
         throw StoreError(QStringLiteral("tblParents has no name column"), path);
     QList<VirtualSubject> subjects;

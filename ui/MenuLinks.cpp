@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Connections.h"
 #include "Globals.h"
+#include "StartupReads.h"
 #include "Store.h"
 
 namespace lumi {
@@ -16,9 +17,8 @@ int Get_Menu_Links(int lastMenuIndex, const std::function<void(int, const MenuEn
                    const std::function<void(const QString &)> &addStatusLine)
 {
     try {
-        store::Connection db(store::MainStoreConnection(Template_Store_Path()), store::OpenMode::ReadOnly);
-        store::Statement query = db.prepare(QStringLiteral("Select ") + store::Quote_Identifier(G().NativeLanguage)
-                                            + QStringLiteral(", link from tblMenu Where bShow = 1"));
+        store::RowSource db(store::MainStoreConnection(Template_Store_Path()));
+        store::Rows query = db.query(Menu_Links_Query(G().NativeLanguage));
         int k = 0;
         while (query.next()) {
             const MenuEntry entry{query.text(0), query.text(1)};

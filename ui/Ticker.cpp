@@ -3,6 +3,7 @@
 #include "Captions.h"
 #include "Connections.h"
 #include "Globals.h"
+#include "StartupReads.h"
 #include "Store.h"
 #include "Web.h"
 
@@ -59,9 +60,8 @@ void Ticker::Get_System_Messages(const std::function<void(const QString &)> &add
     SystemLinks = QStringList{QString()};
     MessageCount = 0;
     try {
-        store::Connection db(store::MainStoreConnection(Template_Store_Path()), store::OpenMode::ReadOnly);
-        store::Statement query = db.prepare(QStringLiteral("Select ") + store::Quote_Identifier(G().NativeLanguage)
-                                            + QStringLiteral(", link from tblSystemMessages Where bShow = 1"));
+        store::RowSource db(store::MainStoreConnection(Template_Store_Path()));
+        store::Rows query = db.query(System_Messages_Query(G().NativeLanguage));
         while (query.next()) {
             const int i = MessageCount + 1;
             if (addStatusLine)
@@ -81,9 +81,8 @@ void Ticker::Get_Tips()
 {
     Tips = QStringList{QString()};
     try {
-        store::Connection db(store::MainStoreConnection(Template_Store_Path()), store::OpenMode::ReadOnly);
-        store::Statement query = db.prepare(QStringLiteral("Select ") + store::Quote_Identifier(G().ProgramCode)
-                                            + QStringLiteral(" from tblTips"));
+        store::RowSource db(store::MainStoreConnection(Template_Store_Path()));
+        store::Rows query = db.query(Tips_Query(G().ProgramCode));
         while (query.next()) {
             if (query.text(0).isEmpty()) {
                 Show_Error_Box(QStringLiteral("Get_Tips"), Caption(231));

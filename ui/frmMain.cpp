@@ -155,7 +155,7 @@ void frmMain::Unload()
 
 bool frmMain::Splash_Visible() const
 {
-    return splash && splash->isVisible();
+    return splash && splash->Showing();
 }
 
 void frmMain::Add_Status_Line(const QString &line)
@@ -188,9 +188,7 @@ void frmMain::Show_Splash()
         End_Program(1);
     });
     splash->Load();
-    splash->show();
-    splash->raise();
-    QCoreApplication::processEvents();
+    splash->Show_Without_Waiting();
 }
 
 void frmMain::Get_Settings()

@@ -7,6 +7,7 @@
 #include "Tiling.h"
 #include "Twips.h"
 #include "WindowSystem.h"
+#include "Widgets.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -80,11 +81,40 @@ void frmSplash::Load()
 {
     lblVersion->setText(Version_Text());
     lblCopyRight->setText(Legal_Notice());
-    imgLogo->setPixmap(Logo_Pixmap(G().LogoPicture, imgLogo->size(), devicePixelRatioF()));
+    const int logo = G().LogoPicture;
+    Picture_On_First_Show(imgLogo, [logo](const QLabel &label) {
+        return Logo_Pixmap(logo, label.size(), label.devicePixelRatioF());
+    });
     const QString slogan = Splash_Slogan();
     lblCatchyWord[0]->setText(slogan);
     lblCatchyWord[1]->setText(slogan);
     lblLoading->setText(Caption(53));
+}
+
+void frmSplash::Show_Without_Waiting()
+{
+    m_showPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (!m_showPending)
+                return;
+            m_showPending = false;
+            show();
+            raise();
+        },
+        Qt::QueuedConnection);
+}
+
+bool frmSplash::Showing() const
+{
+    return m_showPending || isVisible();
+}
+
+void frmSplash::closeEvent(QCloseEvent *event)
+{
+    m_showPending = false;
+    QWidget::closeEvent(event);
 }
 
 void frmSplash::Set_Status_Text(const QString &text)

@@ -13,8 +13,15 @@ class frmSplash : public QWidget {
     Q_OBJECT
 public:
     explicit frmSplash(QWidget *parent = nullptr);
-    // Fills the logo, version, slogan, legal notice and loading label.
+    // Fills the logo, version, slogan, legal notice and loading label; the
+    // logo is drawn when the window first shows.
     void Load();
+    // Shows the window when the program next handles events: the start-up
+    // goes on at once, and the window is drawn while the start-up waits.
+    // Closing the window before then keeps it from showing.
+    void Show_Without_Waiting();
+    // Shown, or asked to show and not closed since.
+    bool Showing() const;
     // Replaces the whole status text.
     void Set_Status_Text(const QString &text);
     // Puts a line at the top of the status log and handles the events that
@@ -39,8 +46,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool m_showPending = false;
     bool m_tilingReported = false;
     bool m_placed = false;
     QTimer m_logFrame;
