@@ -66,16 +66,30 @@ QList<store::PlannedRead> Template_Reads(const QString &programCode)
               System_Messages_Query(edition->NativeLanguage), Tips_Query(programCode)}}};
 }
 
-QList<store::PlannedRead> Loading_Step_Reads()
+std::function<QList<store::PlannedRead>()> Loading_Step_Reads()
 {
+    // The folders and descriptions are taken now; the folders are listed by
+    // whoever plans.
     const Globals &g = G();
-    QList<store::PlannedRead> reads;
-    for (const QString &file : List_Files(g.VirtualSubjectsDir, QStringLiteral("*.v") + g.LanguageCode))
-        reads.append({store::Subject_Connection_String(g.VirtualSubjectsDir + file), {Virtual_Folder_Query()}});
-    for (const QString &program : List_Activity_Files(g.ActivitiesDir))
-        reads.append({store::Activity_Store_Connection(Activity_Config_Path(g.ActivitiesDir, program)),
-                      {Activity_Images_Query()}});
-    return reads;
+    const QString virtualDir = g.VirtualSubjectsDir;
+    const QString virtualPattern = QStringLiteral("*.v") + g.LanguageCode;
+    const QString activitiesDir = g.ActivitiesDir;
+    const store::StoreDescription subjectStore = store::Subject_Connection_String(QString());
+    const store::StoreDescription activityStore = store::Activity_Store_Connection(QString());
+    return [=] {
+        QList<store::PlannedRead> reads;
+        for (const QString &file : List_Files(virtualDir, virtualPattern)) {
+            store::StoreDescription store = subjectStore;
+            store.path = virtualDir + file;
+            reads.append({store, {Virtual_Folder_Query()}});
+        }
+        for (const QString &program : List_Activity_Files(activitiesDir)) {
+            store::StoreDescription store = activityStore;
+            store.path = Activity_Config_Path(activitiesDir, program);
+            reads.append({store, {Activity_Images_Query()}});
+        }
+        return reads;
+    };
 }
 
 StartupReads::StartupReads()

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace lumi {
 
 // The queries of these reads: the step and its read ahead use the same text.
@@ -24,9 +26,9 @@ QString Activity_Images_Query();
 // The template store's reads of an edition, with the passwords of its
 // settings; nothing for an unknown edition.
 QList<store::PlannedRead> Template_Reads(const QString &programCode);
-// The reads of the loading steps (subject tree, activities) with the folders
-// and edition of G().
-QList<store::PlannedRead> Loading_Step_Reads();
+// The plan of the loading steps' reads (virtual folders, activity stores)
+// with the folders and edition of G(), to run on the worker.
+std::function<QList<store::PlannedRead>()> Loading_Step_Reads();
 
 // The process's reading ahead while the start-up runs: set up by the program
 // (not by tests), dropped when the start-up is over.
@@ -38,6 +40,7 @@ public:
     StartupReads &operator=(const StartupReads &) = delete;
 
     void Start(const QList<store::PlannedRead> &reads) { m_reads.Start(reads); }
+    void Start(std::function<QList<store::PlannedRead>()> plan) { m_reads.Start(std::move(plan)); }
 
 private:
     store::StoreReadAhead m_reads;

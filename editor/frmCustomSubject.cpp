@@ -119,7 +119,7 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
 {
     setObjectName(QStringLiteral("frmCustomSubject"));
     setFixedSize(Twips(11895), Twips(8280));
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setWindowIcon(Program_Icon());
 
     const QColor blue(128, 128, 255);
     btnNewFolder = Command_Button(this, QStringLiteral("btnNewFolder"), 190, 2320, blue);

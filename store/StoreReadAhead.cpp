@@ -142,15 +142,42 @@ void StoreReadAhead::Start(const QList<PlannedRead> &reads)
     m_changed.notify_all();
 }
 
+void StoreReadAhead::Start(std::function<QList<PlannedRead>()> plan)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_plans.push_back(std::move(plan));
+    }
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { Work(); });
+    m_changed.notify_all();
+}
+
 void StoreReadAhead::Work()
 {
     for (;;) {
         PlannedRead read;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait(lock, [this] { return m_stop || !m_planned.empty(); });
+            m_changed.wait(lock, [this] { return m_stop || !m_planned.empty() || !m_plans.empty(); });
             if (m_stop)
                 return;
+            if (!m_plans.empty()) {
+                // The plan stays queued while it runs, so that whoever asks
+                // meanwhile waits for what it plans.
+                std::function<QList<PlannedRead>()> plan = m_plans.front();
+                lock.unlock();
+                const QList<PlannedRead> reads = plan();
+                lock.lock();
+                m_plans.pop_front();
+                for (const PlannedRead &planned : reads) {
+                    m_planned.push_back(planned);
+                    m_pending << planned.store.path;
+                }
+                lock.unlock();
+                m_changed.notify_all();
+                continue;
+            }
             read = std::move(m_planned.front());
             m_planned.pop_front();
         }
@@ -190,7 +217,7 @@ std::optional<StoreReadAhead::Done> StoreReadAhead::Read(const PlannedRead &read
 
 StoreReadAhead::Done *StoreReadAhead::Unchanged(std::unique_lock<std::mutex> &lock, const StoreDescription &store)
 {
-    m_changed.wait(lock, [&] { return m_stop || !m_pending.contains(store.path); });
+    m_changed.wait(lock, [&] { return m_stop || (m_plans.empty() && !m_pending.contains(store.path)); });
     for (qsizetype i = 0; i < m_done.size(); ++i) {
         if (m_done[i].store.path != store.path)
             continue;

@@ -14,6 +14,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,6 +86,8 @@ public:
     StoreReadAhead &operator=(const StoreReadAhead &) = delete;
 
     void Start(const QList<PlannedRead> &reads);
+    // Plans in the worker (listing folders, say) and reads what it planned.
+    void Start(std::function<QList<PlannedRead>()> plan);
     // Whether rows of that store were read ahead with that description and
     // its file is unchanged since; waits for a planned read still to come.
     bool Has(const StoreDescription &store);
@@ -107,6 +110,7 @@ private:
     std::condition_variable m_changed;
     std::thread m_worker;
     bool m_stop = false;
+    std::deque<std::function<QList<PlannedRead>()>> m_plans;
     std::deque<PlannedRead> m_planned;
     QStringList m_pending;  // paths planned and not read yet, the one in work included
     QList<Done> m_done;

@@ -7,6 +7,7 @@
 #include "WindowSystem.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QFontMetrics>
 
@@ -23,6 +24,10 @@ void Prepare_Centre_Application(QApplication &app)
 
 StartupWarmUp::StartupWarmUp()
     : m_thread([] {
+          // Qt's accessibility asks for the session bus at the first text a
+          // window shows; where there is none, finding that out takes a
+          // process start, done here instead of in the window's way.
+          QDBusConnection::sessionBus();
           QFontDatabase::families();
           // The families the windows ask for are looked up once and remembered for every thread.
           for (const bool bold : {false, true})

@@ -1,10 +1,13 @@
 #include "Widgets.h"
 
 #include "Platform.h"
+#include "Tiling.h"
 #include "Twips.h"
 
 #include <QEvent>
 #include <QHash>
+#include <QIconEngine>
+#include <QPainter>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTreeWidget>
@@ -30,6 +33,57 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(true);
     return button;
+}
+
+namespace {
+
+constexpr int IconSides[] = {16, 32, 64, 128};
+
+// An SVG picture as an icon, each size drawn once and kept for every copy.
+class DrawnIconEngine final : public QIconEngine {
+public:
+    explicit DrawnIconEngine(QString picture) : m_picture(std::move(picture)) {}
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        if (const auto found = m_drawn->constFind(size); found != m_drawn->cend())
+            return *found;
+        const QPixmap drawn = Svg_Pixmap(m_picture, size, 1.0);
+        m_drawn->insert(size, drawn);
+        return drawn;
+    }
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (const int side : IconSides)
+            sizes << QSize(side, side);
+        return sizes;
+    }
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+    QString key() const override { return QStringLiteral("lumivera-drawn"); }
+
+private:
+    QString m_picture;
+    std::shared_ptr<QHash<QSize, QPixmap>> m_drawn = std::make_shared<QHash<QSize, QPixmap>>();
+};
+
+}  // namespace
+
+QIcon Program_Icon()
+{
+    static const QIcon icon(new DrawnIconEngine(QStringLiteral(":/icon.svg")));
+    return icon;
+}
+
+void Draw_Program_Icon_Ahead()
+{
+    const QIcon icon = Program_Icon();
+    for (const int side : IconSides)
+        icon.pixmap(QSize(side, side));
 }
 
 QIcon Tree_Image(int image, int selectedImage)

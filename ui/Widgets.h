@@ -21,6 +21,13 @@ namespace lumi::ui {
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height);
 
+// The centre's icon for its windows, drawn from its SVG at each size the
+// first time that size is asked for (no icon plugin is loaded for it).
+QIcon Program_Icon();
+// The sizes window systems are given the icon in; drawing them all ahead
+// keeps the drawing out of the way of a window's first showing.
+void Draw_Program_Icon_Ahead();
+
 // Pictures of the subject trees: 1, 2 fixed folder closed/open; 3, 4 virtual
 // folder; 5, 6 subject; 7, 8 virtual subject; 9, 10 phrases; 11 failed
 // subject. With a selected image the icon shows it while the node is selected.

@@ -48,7 +48,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
 {
     setObjectName(QStringLiteral("frmMain"));
     setFixedSize(800, 574);
-    setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    setWindowIcon(Program_Icon());
     setFont(Named_Font(QStringLiteral("Arial"), 8.25));
     setMouseTracking(true);
 
@@ -216,6 +216,16 @@ void frmMain::Get_Settings()
 void frmMain::Load_Login()
 {
     login = users::frmLogin::Create(this, nullptr);
+    // The pictures the windows show first after the wait are drawn while
+    // the start-up waits: the icon, and the pictures of the subject tree.
+    QMetaObject::invokeMethod(
+        this,
+        [] {
+            Draw_Program_Icon_Ahead();
+            for (const auto &[image, selected] : {std::pair{1, 0}, {3, 0}, {5, 6}, {7, 8}})
+                Tree_Image(image, selected);
+        },
+        Qt::QueuedConnection);
 }
 void frmMain::Build_Subject_Tree()
 {
