@@ -18,6 +18,9 @@
 #include "frmMain.h"
 #include "frmMsgBox.h"
 #include "SubjectTree.h"
+#include "SideMenu.h"
+#include "StartupReads.h"
+#include "StoreReadAhead.h"
 #include "TickerBox.h"
 #include "frmSplash.h"
 #include "../study/StudyFixtures.h"
@@ -27,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -137,6 +141,10 @@ private slots:
         QCOMPARE(main.btnCreateVirtualSubjects->text(), Caption(65));
         QCOMPARE(main.btnOpenSubjectsFolder->text(), Caption(142));
         QCOMPARE(main.btnAdmin->text(), QStringLiteral("Admin"));
+        // The icon, drawn at each size the window system is given.
+        QCOMPARE(main.windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
+        for (const QSize &size : main.windowIcon().availableSizes())
+            QCOMPARE(main.windowIcon().pixmap(size).size(), size);
         QVERIFY(!main.btnAdmin->isEnabled());
         QCOMPARE(main.ticker->ticker.PendingMessage, Caption(63));
         QCOMPARE(main.TreeFolders->geometry(), QRect(24, 64, 347, 337));
@@ -264,6 +272,92 @@ private slots:
         QVERIFY(splash.isVisible());
         QTest::keyClick(&splash, Qt::Key_A);
         QVERIFY(!splash.isVisible());
+    }
+
+    // What the start-up reads ahead is what its steps ask for: the steps
+    // take every query planned for them and build what a read now builds.
+    void startupReadsAreTheStepsReads()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        folder.setPaths();
+        const QString staged = test::Stage_Folder() + QStringLiteral("Activities/");
+        for (const QString &file : QDir(staged).entryList(QDir::Files)) {
+            QVERIFY(QFile::copy(staged + file, G().ActivitiesDir + file));
+            QFile::setPermissions(G().ActivitiesDir + file, QFile(staged + file).permissions() | QFileDevice::WriteOwner);
+        }
+        const QString virtualFolder = QStringLiteral("My First Picks.v") + G().LanguageCode;
+        QVERIFY(QFile::copy(test::Stage_Folder() + Caption(11) + QLatin1Char('/') + virtualFolder,
+                            G().VirtualSubjectsDir + virtualFolder));
+        // Only files settled for a while are read ahead.
+        QDirIterator files(folder.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const QStringList captions = G().Captions;
+        const auto steps = [] {
+            frmMain main;
+            main.Refresh_Activity_List();
+            main.Get_Settings();
+            main.Build_Subject_Tree();
+            main.Get_Menu_Links();
+            main.Get_System_Messages();
+            main.Get_Tips();
+            main.Get_Activities();
+            QStringList built;
+            for (QTreeWidgetItemIterator it(main.TreeFolders); *it; ++it)
+                built << (*it)->text(0);
+            for (const QLabel *label : main.picMenu->lblMenu)
+                built << label->text() + label->property("tag").toString();
+            built << main.ticker->ticker.SystemMessages << main.ticker->ticker.SystemLinks << main.ticker->ticker.Tips;
+            built << main.activityPanel->programs << QString::number(main.activityPanel->btnAct.size());
+            return built;
+        };
+        const QStringList readNow = steps();
+        QVERIFY(readNow.size() > 20);
+
+        store::StoreReadAhead ahead;
+        QList<store::PlannedRead> planned = Template_Reads(G().ProgramCode) + Loading_Step_Reads()();
+        QCOMPARE(planned.size(), 5);  // the template, a virtual folder, three activities
+        ahead.Start(planned);
+        store::Set_Store_Read_Ahead(&ahead);
+        QCOMPARE(Get_Captions(), CaptionsResult::Loaded);
+        QCOMPARE(G().Captions, captions);
+        QCOMPARE(steps(), readNow);
+        for (const store::PlannedRead &read : planned) {
+            for (const QString &sql : read.queries)
+                QVERIFY2(!ahead.Take(read.store, sql), qPrintable(read.store.path + QStringLiteral(": ") + sql));
+        }
+        store::Set_Store_Read_Ahead(nullptr);
+    }
+
+    // The start-up goes on while the splash waits to show: it shows, logo
+    // drawn, when events are next handled, unless it was closed before.
+    void splashShowsWhenEventsAreHandled()
+    {
+        test::ProgramFolder folder;
+        test::FakePlatform fake;
+        frmSplash splash;
+        splash.Load();
+        splash.Show_Without_Waiting();
+        QVERIFY(!splash.isVisible());
+        QVERIFY(splash.Showing());
+        QVERIFY(splash.imgLogo->pixmap().isNull());
+        QCoreApplication::processEvents();
+        QVERIFY(splash.isVisible());
+        QVERIFY(!splash.imgLogo->pixmap().isNull());
+        QTest::keyClick(&splash, Qt::Key_Escape);
+        QVERIFY(!splash.Showing());
+
+        frmSplash early;
+        early.Load();
+        early.Show_Without_Waiting();
+        early.close();
+        QCoreApplication::processEvents();
+        QVERIFY(!early.isVisible());
+        QVERIFY(!early.Showing());
     }
 
     // Lines that come faster than the screen shows them are painted
