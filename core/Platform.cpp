@@ -9,12 +9,18 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
+
+#ifdef Q_OS_LINUX
+#include <sys/timerfd.h>
+#include <unistd.h>
+#endif
 
 namespace lumi {
 namespace {
@@ -89,6 +95,24 @@ public:
         // Events are handled as they come; in between the program sleeps
         // instead of asking for events every few milliseconds.
         QEventLoop loop;
+#ifdef Q_OS_LINUX
+        // The end comes from a timer file: the event loop wakes the moment
+        // it expires, where its own timers, counted in whole milliseconds,
+        // end a wait up to two milliseconds late.
+        const int timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (timer >= 0) {
+            itimerspec at {};
+            at.it_value.tv_sec = seconds;
+            if (timerfd_settime(timer, 0, &at, nullptr) == 0) {
+                QSocketNotifier expired(timer, QSocketNotifier::Read);
+                QObject::connect(&expired, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+                loop.exec();
+                ::close(timer);
+                return;
+            }
+            ::close(timer);
+        }
+#endif
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, &loop, &QEventLoop::quit);
         loop.exec();
     }
