@@ -216,14 +216,20 @@ void frmMain::Get_Settings()
 void frmMain::Load_Login()
 {
     login = users::frmLogin::Create(this, nullptr);
-    // The pictures the windows show first after the wait are drawn while
-    // the start-up waits: the icon, and the pictures of the subject tree.
+    // What the windows need first after the wait is made while the start-up
+    // waits: the icon, the pictures of the subject tree, and the login
+    // window's styles and its window on the screen (not yet shown).
     QMetaObject::invokeMethod(
         this,
-        [] {
+        [this] {
             Draw_Program_Icon_Ahead();
             for (const auto &[image, selected] : {std::pair{1, 0}, {3, 0}, {5, 6}, {7, 8}})
                 Tree_Image(image, selected);
+            // The login window is made ready to show, not shown.
+            if (login) {
+                login->ensurePolished();
+                login->winId();
+            }
         },
         Qt::QueuedConnection);
 }
