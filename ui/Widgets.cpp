@@ -14,6 +14,49 @@
 
 namespace lumi::ui {
 
+namespace {
+
+// Gives a widget its style sheet when it is first polished, just before it
+// first shows: the pictures a sheet names are read then, not while the
+// windows are built before the start-up's wait.
+class SheetOnPolish final : public QObject {
+public:
+    SheetOnPolish(QWidget *widget, QString sheet) : QObject(widget), m_sheet(std::move(sheet))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Polish) {
+            auto *widget = static_cast<QWidget *>(watched);
+            widget->removeEventFilter(this);
+            // A sheet set meanwhile is the widget's own.
+            if (widget->styleSheet().isEmpty())
+                widget->setStyleSheet(m_sheet);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QString m_sheet;
+};
+
+}  // namespace
+
+QString Picture_Button_Style()
+{
+    return QStringLiteral(
+        "QPushButton { border-image: url(:/buttons/button.svg) 6 6 6 6 stretch; border-width: 3px 5px; padding: 0px;"
+        " color: black; background: white; }"
+        "QPushButton:hover { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
+        "QPushButton:pressed { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
+        "QPushButton:focus { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; text-decoration: underline; }"
+        "QPushButton:disabled { border-image: url(:/buttons/button_disabled.svg) 6 6 6 6 stretch; color: #7a7a7a; }");
+}
+
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height)
 {
@@ -21,13 +64,7 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
     button->setObjectName(name);
     Place(button, left, top, width, height);
     button->setFont(Named_Font(QStringLiteral("Arial"), 8.25, true));
-    button->setStyleSheet(QStringLiteral(
-        "QPushButton { border-image: url(:/buttons/button.svg) 6 6 6 6 stretch; border-width: 3px 5px; padding: 0px;"
-        " color: black; background: white; }"
-        "QPushButton:hover { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
-        "QPushButton:pressed { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; }"
-        "QPushButton:focus { border-image: url(:/buttons/button_hover.svg) 6 6 6 6 stretch; text-decoration: underline; }"
-        "QPushButton:disabled { border-image: url(:/buttons/button_disabled.svg) 6 6 6 6 stretch; color: #7a7a7a; }"));
+    new SheetOnPolish(button, Picture_Button_Style());
     button->setCursor(Qt::PointingHandCursor);
     // Reached with Tab; Space or Enter presses it, in a dialog or not.
     button->setFocusPolicy(Qt::StrongFocus);

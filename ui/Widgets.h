@@ -17,7 +17,10 @@ class QTreeWidgetItem;
 namespace lumi::ui {
 
 // A command button with the centre's button pictures (normal, hover and
-// keyboard focus, disabled), placed in twips; Space and Enter press it.
+// keyboard focus, disabled), placed in twips; Space and Enter press it. Its
+// style sheet (Picture_Button_Style) is set when it is first polished,
+// unless it has one of its own by then.
+QString Picture_Button_Style();
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height);
 

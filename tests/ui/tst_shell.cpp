@@ -14,6 +14,7 @@
 #include "TestFolders.h"
 #include "Tiling.h"
 #include "Twips.h"
+#include "Widgets.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
@@ -331,6 +332,34 @@ private slots:
                 QVERIFY2(!ahead.Take(read.store, sql), qPrintable(read.store.path + QStringLiteral(": ") + sql));
         }
         store::Set_Store_Read_Ahead(nullptr);
+    }
+
+    // A picture button takes its style when it first shows (its pictures are
+    // read then); a sheet given to it before then is kept.
+    void pictureButtonStyleComesWhenShown()
+    {
+        QWidget window;
+        window.resize(200, 100);
+        QPushButton *plain = Make_Picture_Button(&window, QStringLiteral("plain"), QStringLiteral("A"), 0, 0, 1500, 300);
+        QPushButton *own = Make_Picture_Button(&window, QStringLiteral("own"), QStringLiteral("B"), 0, 400, 1500, 300);
+        const QString extra = QStringLiteral("QPushButton:checked { color: red; }");
+        own->setStyleSheet(Picture_Button_Style() + extra);
+        QVERIFY(plain->styleSheet().isEmpty());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(plain->styleSheet(), Picture_Button_Style());
+        QCOMPARE(own->styleSheet(), Picture_Button_Style() + extra);
+        // It looks as a button given the sheet at once.
+        QPushButton *atOnce = new QPushButton(QStringLiteral("A"), &window);
+        atOnce->setGeometry(plain->geometry().translated(0, 60));
+        atOnce->setFont(plain->font());
+        atOnce->setStyleSheet(Picture_Button_Style());
+        atOnce->show();
+        // Neither has the keyboard focus (which shows the other picture).
+        window.setFocusPolicy(Qt::StrongFocus);
+        window.setFocus();
+        QTRY_VERIFY(!plain->hasFocus());
+        QCOMPARE(plain->grab().toImage(), atOnce->grab().toImage());
     }
 
     // The start-up goes on while the splash waits to show: it shows, logo

@@ -164,7 +164,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     // Beside the view chooser: the chart and the export.
     btnChart = ui::Make_Picture_Button(this, QStringLiteral("btnChart"), Caption(250), 3990, 375, 1950, 360);
     btnChart->setCheckable(true);
-    btnChart->setStyleSheet(btnChart->styleSheet()
+    btnChart->setStyleSheet(ui::Picture_Button_Style()
                             + QStringLiteral("QPushButton:checked { border-image: url(:/buttons/button_hover.svg)"
                                              " 6 6 6 6 stretch; }"));
     btnExport = ui::Make_Picture_Button(this, QStringLiteral("btnExport"), Caption(251), 6030, 375, 1950, 360);
