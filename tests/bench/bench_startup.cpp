@@ -179,8 +179,11 @@ double Median(std::vector<double> values)
 
 bool Copy_Folder(const QString &from, const QString &to)
 {
-    const QDir source(from);
-    QDirIterator it(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    // Absolute, so that each file's place below the folder is its path
+    // relative to it (a folder given relative to the working one copied its
+    // files to the wrong places).
+    const QDir source(QFileInfo(from).absoluteFilePath());
+    QDirIterator it(source.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         const QString target = to + QLatin1Char('/') + source.relativeFilePath(it.filePath());
