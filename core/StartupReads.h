@@ -39,7 +39,6 @@ public:
     StartupReads(const StartupReads &) = delete;
     StartupReads &operator=(const StartupReads &) = delete;
 
-    void Start(const QList<store::PlannedRead> &reads) { m_reads.Start(reads); }
     void Start(std::function<QList<store::PlannedRead>()> plan) { m_reads.Start(std::move(plan)); }
 
 private:

@@ -130,16 +130,7 @@ StoreReadAhead::~StoreReadAhead()
 
 void StoreReadAhead::Start(const QList<PlannedRead> &reads)
 {
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        for (const PlannedRead &read : reads) {
-            m_planned.push_back(read);
-            m_pending << read.store.path;
-        }
-    }
-    if (!m_worker.joinable())
-        m_worker = std::thread([this] { Work(); });
-    m_changed.notify_all();
+    Start([reads] { return reads; });
 }
 
 void StoreReadAhead::Start(std::function<QList<PlannedRead>()> plan)

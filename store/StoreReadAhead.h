@@ -28,8 +28,6 @@ public:
     // Steps statement to its end, keeping every row.
     static RecordedRows Record(Statement &statement, const QString &path);
 
-    qsizetype size() const { return m_rows.size(); }
-
 private:
     friend class Rows;
     struct Cell {

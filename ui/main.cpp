@@ -19,7 +19,8 @@ int main(int argc, char **argv)
     // the start-up is over, and stopped at any end of the program.
     static std::optional<lumi::StartupReads> reads;
     reads.emplace();
-    reads->Start(lumi::Template_Reads(lumi::Built_Program_Code()));
+    // Planned on the worker too: the passwords come from the settings.
+    reads->Start([] { return lumi::Template_Reads(lumi::Built_Program_Code()); });
     // Ties the windows to the edition's desktop entry (Wayland app id).
     QGuiApplication::setDesktopFileName(QStringLiteral(LUMIVERA_APP_ID_PREFIX ".") + lumi::Built_Program_Code());
     Q_INIT_RESOURCE(lumivera_artwork);
