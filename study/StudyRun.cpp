@@ -40,9 +40,20 @@ QString Study_File_Path()
     return Temp_Folder() + Study_File_Name();
 }
 
+namespace {
+
+// The folder is looked up once by callers that name many files: each lookup
+// checks that the folder is still ours.
+QString Sound_File_In(const QString &folder, int slot)
+{
+    return folder + QStringLiteral("~kzr") + Run_Number() + QString::number(slot) + QStringLiteral(".wav");
+}
+
+}  // namespace
+
 QString Sound_File_Path(int slot)
 {
-    return Temp_Folder() + QStringLiteral("~kzr") + Run_Number() + QString::number(slot) + QStringLiteral(".wav");
+    return Sound_File_In(Temp_Folder(), slot);
 }
 
 bool Write_Study_File(const QString &subjectText, QString *error)
@@ -96,11 +107,16 @@ bool Write_Study_File(const QString &subjectText, QString *error)
 
 void Delete_Study_Files()
 {
+    // Without the private folder there is nothing of ours to delete, and the
+    // bare names would point into the working folder.
+    const QString folder = Temp_Folder();
+    if (folder.isEmpty())
+        return;
     // Every slot, not just the last run's count: a run that failed half-way
     // may have written sounds beyond it.
     for (int k = 1; k <= StudySlots; ++k)
-        QFile::remove(Sound_File_Path(k));
-    QFile::remove(Study_File_Path());
+        QFile::remove(Sound_File_In(folder, k));
+    QFile::remove(folder + Study_File_Name());
 }
 
 namespace {
@@ -164,7 +180,7 @@ bool Check_vSubject(const NodeTag &subject, const QList<SubjectChild> &children,
 
 namespace {
 
-void Fill_Slot(int count, const QString &file, const Phrase &phrase)
+void Fill_Slot(const QString &folder, int count, const QString &file, const Phrase &phrase)
 {
     StudySlot &slot = Study().StudyPhrases[count];
     slot.file = file;
@@ -173,7 +189,7 @@ void Fill_Slot(int count, const QString &file, const Phrase &phrase)
     slot.phrase = phrase.phrase;
     slot.translation = phrase.translation;
     slot.translation2 = phrase.translation2;
-    slot.soundFile = Sound_File_Path(count + 1);
+    slot.soundFile = Sound_File_In(folder, count + 1);
     QString error;
     if (!Write_New_File(slot.soundFile, phrase.sound, &error))
         throw std::runtime_error(error.toStdString());
@@ -188,6 +204,9 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
     int count = 0;
     const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
     try {
+        const QString folder = Temp_Folder();
+        if (folder.isEmpty())
+            throw std::runtime_error(Caption(282).arg(Temp_Path_Shown()).toStdString());
         if (isVirtual) {
             for (const SubjectChild &child : children) {
                 if (child.tag.kind() != NodeKind::Phrase)
@@ -201,7 +220,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
                     continue;  // the source changed since it was copied: pass it over
                 if (count >= StudySlots)
                     throw std::runtime_error("Subscript out of range: more than 10 phrases");
-                Fill_Slot(count, file, *phrase);
+                Fill_Slot(folder, count, file, *phrase);
                 ++count;
             }
         } else {
@@ -214,7 +233,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
                                              .arg(StudySlots)
                                              .toStdString());
             for (const Phrase &phrase : phrases) {
-                Fill_Slot(count, file, phrase);
+                Fill_Slot(folder, count, file, phrase);
                 ++count;
             }
         }

@@ -12,6 +12,7 @@
 
 int main(int argc, char **argv)
 {
+    lumi::ui::Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
     lumi::ui::Prepare_Centre_Application(app);
     const lumi::ui::StartupWarmUp warmUp;

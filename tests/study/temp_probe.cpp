@@ -16,7 +16,9 @@
 #include "SubjectFile.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <iostream>
@@ -73,6 +75,22 @@ int main(int argc, char **argv)
         Print("played", played);
     for (const test::RecordedBox &box : fake.boxes)
         Print("box", box.text);
+    if (Temp_Folder().isEmpty()) {
+        // Without a private folder the study files' names are bare: clearing
+        // them must not reach into the working folder.
+        QDir::setCurrent(qEnvironmentVariable("HOME"));
+        const QStringList planted{Study_File_Name(), QFileInfo(Sound_File_Path(1)).fileName()};
+        for (const QString &name : planted) {
+            QFile file(name);
+            if (!file.open(QIODevice::WriteOnly) || file.write("the student's") != 13)
+                return 4;
+        }
+        Delete_Study_Files();
+        int kept = 0;
+        for (const QString &name : planted)
+            kept += QFile::remove(name) ? 1 : 0;
+        Print("kept", QString::number(kept));
+    }
     std::printf("ready\n");
     std::fflush(stdout);
     std::string line;

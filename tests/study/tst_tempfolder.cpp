@@ -247,6 +247,8 @@ private slots:
         QStringList boxes = probe.values.values(QStringLiteral("box"));
         std::reverse(boxes.begin(), boxes.end());  // in the order shown
         QCOMPARE(boxes, QStringList({Caption(282).arg(shared), Caption(285).arg(shared)}));
+        // Clearing the study files left the working folder's files alone.
+        QCOMPARE(probe.values.value(QStringLiteral("kept")), QStringLiteral("2"));
         QCOMPARE(probe.finish(), 0);
         QCOMPARE(Listing(scratch.path), before);
     }

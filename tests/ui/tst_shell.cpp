@@ -1,6 +1,7 @@
 // The main window, splash and message window, offscreen.
 
 #include "ActivityPanel.h"
+#include "Application.h"
 #include "Captions.h"
 #include "Connections.h"
 #include "FakePlatform.h"
@@ -545,6 +546,52 @@ private slots:
         sound.Play_Sound_File(wave.fileName());
         QCOMPARE(fake.boxes.size(), 1);
         Set_Module_Folder(QString());
+    }
+
+    void sessionBusIsSkippedOnlyWhereNoneCanBeFound_data()
+    {
+        QTest::addColumn<bool>("addressSet");
+        QTest::addColumn<bool>("busSocket");
+        QTest::addColumn<QString>("launcherIn");  // "bin", "path", "plain" (not executable) or ""
+        QTest::addColumn<bool>("skipped");
+        QTest::newRow("nothing to find") << false << false << QString() << true;
+        QTest::newRow("address set") << true << false << QString() << false;
+        QTest::newRow("bus socket") << false << true << QString() << false;
+        QTest::newRow("launcher in the system folder") << false << false << QStringLiteral("bin") << false;
+        QTest::newRow("launcher on the search path") << false << false << QStringLiteral("path") << false;
+        QTest::newRow("launcher not executable") << false << false << QStringLiteral("plain") << true;
+        QTest::newRow("address set, launcher too") << true << false << QStringLiteral("bin") << false;
+    }
+
+    void sessionBusIsSkippedOnlyWhereNoneCanBeFound()
+    {
+        QFETCH(bool, addressSet);
+        QFETCH(bool, busSocket);
+        QFETCH(QString, launcherIn);
+        QFETCH(bool, skipped);
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        const QString runtime = scratch.filePath(QStringLiteral("runtime"));
+        const QString bin = scratch.filePath(QStringLiteral("bin"));
+        const QString path1 = scratch.filePath(QStringLiteral("path1"));
+        const QString path2 = scratch.filePath(QStringLiteral("path2"));
+        for (const QString &folder : {runtime, bin, path1, path2})
+            QVERIFY(QDir().mkpath(folder));
+        if (busSocket) {
+            QFile bus(runtime + QStringLiteral("/bus"));
+            QVERIFY(bus.open(QIODevice::WriteOnly));
+        }
+        if (!launcherIn.isEmpty()) {
+            QFile launcher((launcherIn == QLatin1String("path") ? path2 : bin) + QStringLiteral("/dbus-launch"));
+            QVERIFY(launcher.open(QIODevice::WriteOnly));
+            launcher.write("#!/bin/sh\n");
+            launcher.close();
+            if (launcherIn != QLatin1String("plain"))
+                QVERIFY(launcher.setPermissions(launcher.permissions() | QFileDevice::ExeOwner));
+        }
+        const QString searchPath = path1 + QDir::listSeparator() + path2;
+        const QString address = Unreachable_Session_Bus_Address(addressSet, runtime, bin, searchPath);
+        QCOMPARE(address, skipped ? QStringLiteral("disabled:") : QString());
     }
 
     void messageWindowHeights()
