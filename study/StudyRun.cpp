@@ -105,11 +105,12 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     return true;
 }
 
-void Delete_Study_Files()
+namespace {
+
+void Delete_Study_Files_In(const QString &folder)
 {
     // Without the private folder there is nothing of ours to delete, and the
     // bare names would point into the working folder.
-    const QString folder = Temp_Folder();
     if (folder.isEmpty())
         return;
     // Every slot, not just the last run's count: a run that failed half-way
@@ -117,6 +118,13 @@ void Delete_Study_Files()
     for (int k = 1; k <= StudySlots; ++k)
         QFile::remove(Sound_File_In(folder, k));
     QFile::remove(folder + Study_File_Name());
+}
+
+}  // namespace
+
+void Delete_Study_Files()
+{
+    Delete_Study_Files_In(Temp_Folder());
 }
 
 namespace {
@@ -200,11 +208,11 @@ void Fill_Slot(const QString &folder, int count, const QString &file, const Phra
 int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
 {
     const QString dir = G().InstalledSubjectsDir;
-    Delete_Study_Files();
+    const QString folder = Temp_Folder();
+    Delete_Study_Files_In(folder);
     int count = 0;
     const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
     try {
-        const QString folder = Temp_Folder();
         if (folder.isEmpty())
             throw std::runtime_error(Caption(282).arg(Temp_Path_Shown()).toStdString());
         if (isVirtual) {
