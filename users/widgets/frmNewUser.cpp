@@ -244,7 +244,13 @@ void frmNewUser::Confirm()
         case ProfileField::None: break;
         }
         return;
-    case ProfileProblem::PasswordsDiffer: Show_Caption_Message(36); return;
+    case ProfileProblem::PasswordsDiffer:
+        Show_Caption_Message(36);
+        // Both typed again, from the first.
+        txtPassword->clear();
+        txtPassword2->clear();
+        txtPassword->setFocus();
+        return;
     case ProfileProblem::NameTaken: Show_Caption_Message(42); return;
     }
 
