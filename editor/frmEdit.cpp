@@ -61,7 +61,7 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
     txtTranslation2 =
         Edit_Box(this, QStringLiteral("txtTranslation2"), phrase.field(4).value_or(QString()), 120, 2385, 4965, 315);
     btnCancel = Make_Picture_Button(this, QStringLiteral("btnCancel"), Caption(9), 2550, 2925, 1200, 320);
-    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(8), 3900, 2925, 1200, 320);
+    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(370), 3900, 2925, 1200, 320);
     for (QPushButton *button : {btnCancel, btnOK})
         button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     btnOK->setDefault(true);

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(main.btnChangeUser->text(), Caption(99));
         QCOMPARE(main.btnCreateVirtualSubjects->text(), Caption(65));
         QCOMPARE(main.btnOpenSubjectsFolder->text(), Caption(142));
-        QCOMPARE(main.btnAdmin->text(), QStringLiteral("Admin"));
+        QCOMPARE(main.btnAdmin->text(), Caption(371));
         // The icon, drawn at each size the window system is given.
         QCOMPARE(main.windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
         for (const QSize &size : main.windowIcon().availableSizes())

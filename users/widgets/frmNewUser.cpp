@@ -167,8 +167,8 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     for (int number = 1; number <= Face_Count; ++number)
         imageCombo1->addItem(Face_Icon(number, 32), QString(), number);
     imageCombo1->setCurrentIndex(0);
-    // Any text but caption 44 means create mode.
-    btnEdit[0]->setText(Caption(8));
+    // Create mode until Prepare_Change; OK as Qt's own boxes say it.
+    btnEdit[0]->setText(Caption(370));
 }
 
 frmNewUser::~frmNewUser() = default;
