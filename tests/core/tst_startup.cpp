@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 using namespace lumi;
 
@@ -325,6 +326,40 @@ private slots:
             QCOMPARE(fake.boxes[0].text, Caption(373) + QStringLiteral("\n\n") + Site_Address(page));
             QCOMPARE(fake.boxes[0].title, G().ProductTitle);
         }
+    }
+
+    // The desktop's opener decides: when it fails (no program for the
+    // target, no such file) the target was not opened; one still at work
+    // after a while has started a program and counts as opened.
+    void desktopOpenerVerdict_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened") << QByteArray("exit 0") << true;
+        QTest::newRow("no program for it") << QByteArray("exit 3") << false;
+        QTest::newRow("no such file") << QByteArray("exit 2") << false;
+        QTest::newRow("still at work") << QByteArray("exec /bin/sleep 8") << true;
+    }
+    void desktopOpenerVerdict()
+    {
+        QFETCH(QByteArray, script);
+        QTemporaryDir bin;
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(test::Write_File(opener, "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(bin.filePath(QStringLiteral("asked")))
+                                             + "'\n" + script + "\n"));
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const Platform saved = platform();
+        platform() = Headless_Platform();
+        const bool opened = platform().web->Open_Target(QStringLiteral("https://example.invalid/help.htm"));
+        const bool folderOpened = platform().web->Open_Folder(bin.path());
+        platform() = saved;
+        qputenv("PATH", path);
+        QTEST(opened, "opened");
+        QCOMPARE(folderOpened, opened);
+        QTRY_COMPARE(test::Read_File(bin.filePath(QStringLiteral("asked"))).trimmed(),
+                     QUrl::fromLocalFile(bin.path()).toEncoded());
     }
 
     // Online means that the site answers: a route to some network is not
