@@ -84,7 +84,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     PicMsg->setProperty("tag", QStringLiteral("GOUP"));
     lblMsg = new QLabel(PicMsg);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    Place(lblMsg, 120, 50, 5055, 1020);
+    // The same margin on the right as on the left.
+    Place(lblMsg, 120, 50, 4935, 1020);
     lblMsg->setAlignment(Qt::AlignCenter);
     lblMsg->setWordWrap(true);
     lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
