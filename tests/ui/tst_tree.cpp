@@ -350,6 +350,30 @@ private slots:
         QVERIFY(qAbs(panel.lblMoreActs->y() - (panel.btnAct.last()->y() + 53)) <= 1);
     }
 
+    // Pictures drawn with twice the pixels (and marked 192 dpi) stay sharp on
+    // a screen of two pixels a point; a button is 160 x 42 points either way.
+    void picturesForDenseScreens()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        for (const int ratio : {1, 2}) {
+            const QString name = QStringLiteral("Game%1").arg(ratio);
+            QVERIFY(test::Write_File(G().ActivitiesDir + name, "#!/bin/sh\n"));
+            QFile::setPermissions(G().ActivitiesDir + name, QFile::ReadOwner | QFile::ExeOwner);
+            test::Make_Activity_Store(G().ActivitiesDir + name + QStringLiteral(".cfg"), 2, ratio);
+        }
+        Built b;
+        b.main.Get_Activities();
+        const QList<ActivityButton *> &buttons = b.main.activityPanel->btnAct;
+        QCOMPARE(buttons.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(buttons[i]->pixmap().devicePixelRatio(), qreal(i + 1));
+            QCOMPARE(buttons[i]->pixmap().size(), QSize(160, 42) * (i + 1));
+            QCOMPARE(buttons[i]->size(), QSize(160, 42));
+        }
+    }
+
     void strayOrBrokenActivities_data()
     {
         QTest::addColumn<QByteArray>("store");  // beside the program "Broken"; "" for none
