@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(ticker.MessageCount, 3);
         QCOMPARE(ticker.SystemMessages, (QStringList{"", "First", "Second", "Third"}));
         QCOMPARE(ticker.SystemLinks, (QStringList{"", "/first.htm", "", "/third.htm"}));
-        const QString loading = Caption(23) + QStringLiteral(" MSG #00");
+        const QString loading = Caption(23) + QLatin1Char(' ') + Caption(395) + QStringLiteral(" #00");
         QCOMPARE(log, (QStringList{loading + "1", Caption(8), loading + "2", Caption(8), loading + "3", Caption(8)}));
         QVERIFY(fake.boxes.isEmpty());
 
