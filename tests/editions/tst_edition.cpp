@@ -112,7 +112,7 @@ private slots:
         QVERIFY(QFileInfo(stage.filePath(Source_Caption(11, native))).isDir());
         const QStringList activities =
             QDir(stage.filePath(QStringLiteral("Activities"))).entryList(QDir::Files | QDir::Executable, QDir::Name);
-        QCOMPARE(activities, (QStringList{"Flashcards", "ListenChoose", "Pairs"}));
+        QCOMPARE(activities, (QStringList{"Dictation", "Flashcards", "ListenChoose", "Pairs", "WordOrder"}));
 
         // The edition's subjects carry its language code; no other edition's do.
         const QDir installed(stage.filePath(Source_Caption(10, native)));
