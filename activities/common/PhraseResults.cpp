@@ -32,11 +32,10 @@ QString Left_Out_Notice(const QList<LeftOutPhrase> &leftOut, int maxWords, Langu
     return Tr(Text::LeftOutIntro, language) + QStringLiteral("\n\n") + Left_Out_Lines(leftOut, maxWords, language);
 }
 
-QString Nothing_To_Play(const QString &activity, const QList<LeftOutPhrase> &leftOut, int maxWords,
-                        Language language)
+QString Nothing_To_Play(const QString &activity, const QList<LeftOutPhrase> &leftOut, int maxWords, Language language)
 {
-    return Tr(Text::NothingToPlay, language).arg(activity) + QStringLiteral("\n\n")
-           + Left_Out_Lines(leftOut, maxWords, language);
+    return Tr(Text::NothingToPlay, language).arg(activity) + QStringLiteral("\n\n") +
+           Left_Out_Lines(leftOut, maxWords, language);
 }
 
 } // namespace lumi::activity

@@ -33,7 +33,6 @@ struct LeftOutPhrase {
 QString Left_Out_Notice(const QList<LeftOutPhrase> &leftOut, int maxWords, Language language);
 // What the student is told when every phrase is left out (and the program
 // ends); activity is the name the student sees.
-QString Nothing_To_Play(const QString &activity, const QList<LeftOutPhrase> &leftOut, int maxWords,
-                        Language language);
+QString Nothing_To_Play(const QString &activity, const QList<LeftOutPhrase> &leftOut, int maxWords, Language language);
 
 } // namespace lumi::activity

@@ -97,8 +97,9 @@ enum class Text {
     SpecialLetters,
     YouWrote,
     RightText,
-    WordTally, // %1 right, %2 nearly right, %3 wrong
-    DictationKeys,
+    WordTally,     // %1 right, %2 nearly right, %3 wrong
+    DictationKeys, // %1 LetterKeys or nothing
+    LetterKeys,    // %1 two of the letters
     DictationResult, // %1 percent
     WordsScore,      // %1 percent
     // Word Order.

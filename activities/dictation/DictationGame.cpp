@@ -3,6 +3,7 @@
 #include "Scores.h"
 #include "Shuffle.h"
 #include "Wave.h"
+#include "Words.h"
 
 #include <vector>
 
@@ -53,8 +54,8 @@ WordMark Compare_Words(const QString &typed, const QString &expected, bool germa
 {
     if (Exact_Form(typed) == Exact_Form(expected))
         return WordMark::Right;
-    if (Plain_Form(typed, false) == Plain_Form(expected, false)
-        || (german && Plain_Form(typed, true) == Plain_Form(expected, true)))
+    if (Plain_Form(typed, false) == Plain_Form(expected, false) ||
+        (german && Plain_Form(typed, true) == Plain_Form(expected, true)))
         return WordMark::Near;
     return WordMark::Wrong;
 }
@@ -92,23 +93,15 @@ int DictationMarking::percent() const
 QStringList Dictation_Words(const QString &text)
 {
     QStringList words;
-    const auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c.isMark(); };
-    for (QString word : text.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        qsizetype first = 0, last = word.size();
-        while (first < last && !isWordChar(word.at(first)))
-            ++first;
-        while (last > first && !isWordChar(word.at(last - 1)))
-            --last;
-        if (last > first)
-            words.append(word.mid(first, last - first));
-    }
+    for (const PhraseWord &word : Phrase_Words(text))
+        words.append(word.word);
     return words;
 }
 
 DictationMarking Mark_Dictation(const QString &typedText, const QString &phrase, const QString &taughtLanguage)
 {
-    const QStringList typed = Dictation_Words(typedText);
-    const QStringList expected = Dictation_Words(phrase);
+    const QList<PhraseWord> typed = Phrase_Words(typedText);
+    const QList<PhraseWord> expected = Phrase_Words(phrase);
     const bool german = Is_German(taughtLanguage);
     const qsizetype n = typed.size(), m = expected.size();
 
@@ -127,9 +120,9 @@ DictationMarking Mark_Dictation(const QString &typedText, const QString &phrase,
                 cost[at(i, j)] = int(2 * ((n - i) + (m - j)));
                 continue;
             }
-            pair[at(i, j)] = Compare_Words(typed[i], expected[j], german);
-            cost[at(i, j)] = std::min({cost[at(i + 1, j + 1)] + Cost(pair[at(i, j)]), cost[at(i + 1, j)] + 2,
-                                       cost[at(i, j + 1)] + 2});
+            pair[at(i, j)] = Compare_Words(typed[i].word, expected[j].word, german);
+            cost[at(i, j)] = std::min(
+                {cost[at(i + 1, j + 1)] + Cost(pair[at(i, j)]), cost[at(i + 1, j)] + 2, cost[at(i, j + 1)] + 2});
         }
     }
 
@@ -140,15 +133,15 @@ DictationMarking Mark_Dictation(const QString &typedText, const QString &phrase,
         // Between equal choices a word stands against a word: one typed in
         // the place of another is shown there, not as missing and extra.
         if (i < n && j < m && cost[at(i, j)] == cost[at(i + 1, j + 1)] + Cost(pair[at(i, j)])) {
-            typedMarks.append({typed[i], pair[at(i, j)]});
-            expectedMarks.append({expected[j], pair[at(i, j)]});
+            typedMarks.append({typed[i].written, pair[at(i, j)]});
+            expectedMarks.append({expected[j].written, pair[at(i, j)]});
             ++i;
             ++j;
         } else if (j < m && (i == n || cost[at(i, j)] == cost[at(i, j + 1)] + 2)) {
-            expectedMarks.append({expected[j], WordMark::Missing});
+            expectedMarks.append({expected[j].written, WordMark::Missing});
             ++j;
         } else {
-            typedMarks.append({typed[i], WordMark::Extra});
+            typedMarks.append({typed[i].written, WordMark::Extra});
             ++i;
         }
     }

@@ -25,7 +25,7 @@ enum class WordMark {
 };
 
 struct MarkedWord {
-    QString text;
+    QString text; // as written, with the punctuation around it
     WordMark mark = WordMark::Wrong;
 };
 

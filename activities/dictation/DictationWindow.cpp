@@ -75,8 +75,7 @@ QList<DictationGame::Phrase> DictationWindow::Phrases(const HandOff &handOff)
 }
 
 DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *parent)
-    : ActivityWindow(ActivityId::Dictation, handOff, parent),
-      m_game(Phrases(handOff), handOff.targetLanguage, seed)
+    : ActivityWindow(ActivityId::Dictation, handOff, parent), m_game(Phrases(handOff), handOff.targetLanguage, seed)
 {
     auto *page = new QWidget(this);
     page->setStyleSheet(QString::fromUtf8(PageStyle));
@@ -169,7 +168,11 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
     layout->addLayout(bottom);
 
     setGamePage(page);
-    setKeysHint(text(Text::DictationKeys));
+    const QString letterKeys =
+        specials.isEmpty()
+            ? QString()
+            : text(Text::LetterKeys).arg(QStringList{specials.left(1), specials.mid(1, 1)}.join(QStringLiteral(", ")));
+    setKeysHint(text(Text::DictationKeys).arg(letterKeys));
     for (const StudyPhrase &phrase : handOff.phrases) {
         if (Dictation_Words(phrase.phrase).size() > RoomyWords) {
             resize(sizeHint().expandedTo(QSize(980, 720)));
@@ -182,8 +185,8 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
 void DictationWindow::begin()
 {
     if (!m_game.leftOut().isEmpty()) {
-        Message_Box(Left_Out_Notice(m_game.leftOut(), DictationGame::MaxWords, language()), displayName(),
-                    Buttons::Ok, Icon::Information);
+        Message_Box(Left_Out_Notice(m_game.leftOut(), DictationGame::MaxWords, language()), displayName(), Buttons::Ok,
+                    Icon::Information);
     }
     m_answer->setFocus();
     replay();

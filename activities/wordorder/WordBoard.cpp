@@ -12,9 +12,9 @@ namespace lumi::activity
 namespace
 {
 
-constexpr int Gap = 8;       // between tiles and rows
-constexpr int Inset = 10;    // inside each area
-constexpr int AreaGap = 12;  // between the two areas
+constexpr int Gap = 8;      // between tiles and rows
+constexpr int Inset = 10;   // inside each area
+constexpr int AreaGap = 12; // between the two areas
 constexpr int MaxPixels = 22;
 constexpr int MinPixels = 9;
 constexpr int MinTileWidth = 48; // "a" still makes a tile a finger can hit

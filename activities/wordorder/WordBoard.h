@@ -70,8 +70,8 @@ private:
     bool m_locked = false;
     // A press on a tile, and a drag once the pointer moved far enough.
     int m_pressed = -1;
-    QPoint m_pressAt;  // global
-    QPoint m_grabAt;   // in the tile
+    QPoint m_pressAt; // global
+    QPoint m_grabAt;  // in the tile
     bool m_dragging = false;
     int m_dropIndex = -1; // where the dragged tile would go in the strip
 };

@@ -2,35 +2,18 @@
 
 #include "Scores.h"
 #include "Shuffle.h"
+#include "Words.h"
 
 #include <algorithm>
 
 namespace lumi::activity
 {
-namespace
-{
-
-bool Has_Word(const QString &token)
-{
-    return std::any_of(token.begin(), token.end(), [](QChar c) { return c.isLetterOrNumber(); });
-}
-
-} // namespace
 
 QStringList Word_Tiles(const QString &phrase)
 {
     QStringList tiles;
-    QString leading; // marks before the first word
-    for (const QString &token : phrase.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (Has_Word(token)) {
-            tiles.append(leading.isEmpty() ? token : leading + QLatin1Char(' ') + token);
-            leading.clear();
-        } else if (!tiles.isEmpty()) {
-            tiles.last() += QLatin1Char(' ') + token;
-        } else {
-            leading = leading.isEmpty() ? token : leading + QLatin1Char(' ') + token;
-        }
-    }
+    for (const PhraseWord &word : Phrase_Words(phrase))
+        tiles.append(word.written);
     return tiles;
 }
 

@@ -17,8 +17,7 @@ namespace lumi::activity
 {
 
 // The tiles of a phrase: its words as written, each with the punctuation
-// around it; a mark standing alone (the French "?" after a blank) goes with
-// the word before it.
+// around it (Phrase_Words).
 QStringList Word_Tiles(const QString &phrase);
 
 class WordOrderGame

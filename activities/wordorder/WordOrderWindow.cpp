@@ -41,6 +41,10 @@ WordOrderWindow::WordOrderWindow(const HandOff &handOff, quint32 seed, QWidget *
     m_listen = Make_Button(text(Text::Listen), page);
     m_listen->setObjectName(QStringLiteral("btnListen"));
     connect(m_listen, &QPushButton::clicked, this, &WordOrderWindow::replay);
+    // The page keeps its shape when these come and go.
+    QSizePolicy keepPlace = m_listen->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_listen->setSizePolicy(keepPlace);
     top->addWidget(m_progress);
     top->addSpacing(16);
     top->addWidget(m_instruction, 1);
@@ -77,6 +81,7 @@ WordOrderWindow::WordOrderWindow(const HandOff &handOff, quint32 seed, QWidget *
     m_next = Make_Button(text(Text::NextButton), page, true);
     m_next->setObjectName(QStringLiteral("btnNext"));
     connect(m_next, &QPushButton::clicked, this, &WordOrderWindow::next);
+    m_next->setSizePolicy(keepPlace);
     bottom->addWidget(m_feedback, 1);
     bottom->addWidget(m_next);
     layout->addLayout(bottom);
@@ -96,8 +101,8 @@ WordOrderWindow::WordOrderWindow(const HandOff &handOff, quint32 seed, QWidget *
 void WordOrderWindow::begin()
 {
     if (!m_game.leftOut().isEmpty()) {
-        Message_Box(Left_Out_Notice(m_game.leftOut(), WordOrderGame::MaxWords, language()), displayName(),
-                    Buttons::Ok, Icon::Information);
+        Message_Box(Left_Out_Notice(m_game.leftOut(), WordOrderGame::MaxWords, language()), displayName(), Buttons::Ok,
+                    Icon::Information);
     }
 }
 
@@ -119,8 +124,9 @@ void WordOrderWindow::refresh()
     m_board->arrange(m_game.placed(), pool);
     const bool solved = m_game.isSolved();
     for (int id = 0; id < m_game.tiles().size(); ++id)
-        m_board->setLook(id, solved ? TextTile::Look::Right
-                                    : pool.contains(id) ? TextTile::Look::Plain : TextTile::Look::Phrase);
+        m_board->setLook(id, solved              ? TextTile::Look::Right
+                             : pool.contains(id) ? TextTile::Look::Plain
+                                                 : TextTile::Look::Phrase);
     if (m_game.firstWrong() >= 0)
         m_board->setLook(m_game.placed()[m_game.firstWrong()], TextTile::Look::Wrong);
     m_board->setCursorTile(solved ? -1 : m_cursor);

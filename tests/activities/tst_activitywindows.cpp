@@ -7,6 +7,7 @@
 #include "ActivityMain.h"
 #include "Connections.h"
 #include "DictationWindow.h"
+#include "Edition.h"
 #include "FakePlatform.h"
 #include "FlashcardsWindow.h"
 #include "ListenChooseWindow.h"
@@ -456,6 +457,40 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].textScore, QStringLiteral("67% of words")); // an extra word counts
         QCOMPARE(rows[0].numberScore.toInt(), 67);
+    }
+
+    void dictationOffersTheTaughtLanguagesLetters_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const Edition &edition : Edition_Table())
+            QTest::newRow(qPrintable(edition.ProgramCode)) << edition.ProgramCode;
+    }
+    void dictationOffersTheTaughtLanguagesLetters()
+    {
+        QFETCH(QString, code);
+        const Edition edition = *Find_Edition(code);
+        HandOff handOff = makeHandOff(1, edition.NativeLanguage);
+        handOff.programCode = code;
+        handOff.targetLanguage = edition.TargetLanguage;
+        FakePlatform fake;
+        DictationWindow window(handOff, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString shown;
+        for (QPushButton *letter : window.findChildren<QPushButton *>()) {
+            if (letter->property("letter").toBool() && letter->isVisible())
+                shown += letter->text();
+        }
+        QCOMPARE(shown, Special_Letters(edition.TargetLanguage));
+        // The keys that reach them are named only where there are some.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblHint"))->text().contains(QStringLiteral("↑ ↓")),
+                 !shown.isEmpty());
+        if (!shown.isEmpty()) {
+            // Each language's first letter is an "a" with a mark.
+            type(QStringLiteral("a"));
+            key(Qt::Key_Up);
+            QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("txtAnswer"))->text(), shown.left(1));
+        }
     }
 
     void wordOrderWithKeysOnly()

@@ -202,6 +202,8 @@ private slots:
         QTest::newRow("oe for œ") << "l'oeuf" << "L’œuf" << "French" << "N" << "N" << 50;
         QTest::newRow("apostrophes are one") << "l'été c'est" << "L’été, c’est" << "French" << "RR" << "RR" << 100;
         QTest::newRow("accents in English") << "cafe" << "café" << "English" << "N" << "N" << 50;
+        QTest::newRow("a mark standing alone") << "comment allez vous" << "Comment allez-vous ?" << "French" << "RW"
+                                               << "RWX" << 33;
     }
     void dictationComparesWordByWord()
     {
@@ -212,14 +214,15 @@ private slots:
         QTEST(Marks(marking.expected), "phraseMarks");
         QTEST(Marks(marking.typed), "typedMarks");
         QTEST(marking.percent(), "percent");
-        // Each side keeps its own words, in order.
+        // Each side shows its own words as written, in order.
         QStringList expected, typedWords;
         for (const MarkedWord &word : marking.expected)
             expected << word.text;
         for (const MarkedWord &word : marking.typed)
             typedWords << word.text;
-        QCOMPARE(expected, Dictation_Words(phrase));
-        QCOMPARE(typedWords, Dictation_Words(typed));
+        QCOMPARE(expected.join(QLatin1Char(' ')), phrase.simplified());
+        if (!typedWords.isEmpty())
+            QCOMPARE(typedWords.join(QLatin1Char(' ')), typed.simplified());
         QCOMPARE(marking.right + marking.near + marking.wrong,
                  int(expected.size() + Marks(marking.typed).count(QLatin1Char('X'))));
     }
