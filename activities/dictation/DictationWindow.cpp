@@ -310,7 +310,9 @@ bool DictationWindow::gameKey(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        checkOrNext();
+        // A held key checks once: its repeats must not skip the marking.
+        if (!event->isAutoRepeat())
+            checkOrNext();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:

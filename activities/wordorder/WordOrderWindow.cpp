@@ -232,6 +232,10 @@ bool WordOrderWindow::gameKey(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // A held key places one tile: its repeats must not go on to the
+        // next phrase before the right one was seen and heard.
+        if (event->isAutoRepeat())
+            return true;
         if (m_game.isSolved())
             next();
         else

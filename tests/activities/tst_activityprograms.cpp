@@ -63,6 +63,9 @@ private slots:
         noWords.phrases[0].phrase = QStringLiteral("");
         noWords.phrases[1].phrase = QStringLiteral(" ¿? ");
         const QStringList wordless = Hand_Off_Lines(noWords, m_temp.path());
+        // A recording gone before the activity read it.
+        QStringList soundGone = Hand_Off_Lines(run(2), m_temp.path());
+        soundGone[22] = QStringLiteral("\"%1\"").arg(m_temp.filePath(QStringLiteral("gone.wav")));
 
         for (const QString program : {"Dictation", "Flashcards", "ListenChoose", "Pairs", "WordOrder"}) {
             QTest::addRow("%s: missing hand-off", qPrintable(program))
@@ -76,6 +79,8 @@ private slots:
                                             << "No phrase of this subject can be used in Dictation" << false;
         QTest::newRow("Word Order: no words") << "WordOrder" << QStringList{"~kzr5.txt"} << wordless
                                              << "Phrase 2 has no words." << false;
+        QTest::newRow("Dictation: a sound gone") << "Dictation" << QStringList{"~kzr5.txt"} << soundGone
+                                                << "The sound of phrase 2 cannot be read" << true;
     }
 
     void badHandOffEndsWithAMessage()

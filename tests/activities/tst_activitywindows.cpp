@@ -390,6 +390,10 @@ private slots:
             }
             key(Qt::Key_Return);
             QVERIFY(window.game().isAnswered());
+            // Enter held down: its repeats leave the marking on screen.
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(answer, &held);
+            QCOMPARE(window.game().position(), question);
             const QString typed = answer->text();
             type(QStringLiteral("x")); // the answer stands once checked
             QCOMPARE(answer->text(), typed);
@@ -522,8 +526,11 @@ private slots:
                 placeWithKeys(window, id);
             if (QTest::currentTestFailed())
                 return;
-            // A right order is heard.
+            // A right order is heard, and stays while Enter is held.
             QVERIFY(game.isSolved());
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(&window, &held);
+            QCOMPARE(game.position(), question);
             QCOMPARE(plays.last().at(0).toInt(), game.currentPhrase());
             const int heard = int(plays.size());
             press(&window, Qt::Key_R);
