@@ -28,7 +28,7 @@ struct LeftOutPhrase {
 };
 
 // What the student is told when a run starts with phrases left out: one
-// line a phrase, numbered as the subject numbers them. maxWords is the most
+// line a phrase, numbered in the run from 1. maxWords is the most
 // words the game takes.
 QString Left_Out_Notice(const QList<LeftOutPhrase> &leftOut, int maxWords, Language language);
 // What the student is told when every phrase is left out (and the program
