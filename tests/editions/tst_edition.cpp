@@ -201,7 +201,7 @@ private slots:
 
         // Activity buttons show the pictures of the students' language.
         ActivityPanel &panel = *main.activityPanel;
-        QCOMPARE(panel.btnAct.size(), 3);
+        QCOMPARE(panel.btnAct.size(), 5);
         const QString column = native == QLatin1String("Spanish") ? QStringLiteral("bSpanish") : QStringLiteral("bEnglish");
         const QString other = column == QLatin1String("bSpanish") ? QStringLiteral("bEnglish") : QStringLiteral("bSpanish");
         for (int i = 0; i < panel.btnAct.size(); ++i) {
