@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace lumi::activity
 {
@@ -49,8 +50,10 @@ QRect WordBoard::poolArea() const
 
 void WordBoard::setWords(const QStringList &words)
 {
-    qDeleteAll(m_tiles);
-    m_tiles.clear();
+    // Out of the list before they go: a tile being destroyed still passes
+    // its last events through the filter.
+    const QList<TextTile *> old = std::exchange(m_tiles, {});
+    qDeleteAll(old);
     m_slots.clear();
     m_placed.clear();
     m_pool.clear();
@@ -245,7 +248,10 @@ int WordBoard::poolStep(int id, int dx, int dy) const
 
 bool WordBoard::eventFilter(QObject *watched, QEvent *event)
 {
-    const int id = int(m_tiles.indexOf(static_cast<TextTile *>(watched)));
+    // Found by address: a tile being destroyed is no TextTile any more.
+    const auto found =
+        std::find_if(m_tiles.cbegin(), m_tiles.cend(), [watched](const TextTile *tile) { return tile == watched; });
+    const int id = found == m_tiles.cend() ? -1 : int(found - m_tiles.cbegin());
     if (id < 0)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
