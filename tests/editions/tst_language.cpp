@@ -32,11 +32,13 @@
 #include "frmSplash.h"
 #include "../study/StudyFixtures.h"
 #include "../activities/StudyFiles.h"
+#include "DictationWindow.h"
 #include "FlashcardsWindow.h"
 #include "HandOff.h"
 #include "ListenChooseWindow.h"
 #include "PairsWindow.h"
 #include "Texts.h"
+#include "WordOrderWindow.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -606,9 +608,11 @@ private slots:
         using namespace activity;
         test::FakePlatform fake;
         Allowed own;
-        for (int text = 0; text <= int(Text::OneMoveScore); ++text)
+        // Every text of the table (a number past its last gives none).
+        for (int text = 0; text < 1000; ++text)
             own.Text(Tr(Text(text), Language::Spanish));
-        for (const ActivityId id : {ActivityId::Flashcards, ActivityId::ListenChoose, ActivityId::Pairs})
+        for (const ActivityId id : {ActivityId::Flashcards, ActivityId::ListenChoose, ActivityId::Pairs,
+                                    ActivityId::Dictation, ActivityId::WordOrder})
             own.Data(Activity_Display_Name(id, Language::Spanish));
         QTemporaryDir folder;
         test::StudyRun run;
@@ -618,9 +622,13 @@ private slots:
         run.phrases = test::Sample_Phrases(4);
         for (const QString &data : {run.userName, run.subject})
             own.Data(data);
-        for (const test::PhraseLines &phrase : run.phrases)
+        for (const test::PhraseLines &phrase : run.phrases) {
             for (const QString &data : {phrase.phrase, phrase.translation, phrase.translation2})
                 own.Data(data);
+            // Word Order shows a phrase's words one by one.
+            for (const QString &word : phrase.phrase.split(QLatin1Char(' ')))
+                own.Data(word);
+        }
         store::Copy_Template(Template_Store_Path(), run.userStore);
         const QString file = folder.filePath(QStringLiteral("~kzr77.txt"));
         QVERIFY(test::Write_Lines(file, test::Hand_Off_Lines(run, folder.path())));
@@ -665,6 +673,16 @@ private slots:
             PairsWindow window(*handOff, 3);
             window.show();
             check(QStringLiteral("Pairs"), &window);
+        }
+        {
+            DictationWindow window(*handOff, 4);
+            window.show();
+            check(QStringLiteral("Dictation"), &window);
+        }
+        {
+            WordOrderWindow window(*handOff, 5);
+            window.show();
+            check(QStringLiteral("Word Order"), &window);
         }
         Report();
     }
