@@ -78,8 +78,14 @@ bool Open_With_Desktop(const QUrl &url)
     process->start();
     loop.exec();
     if (process->state() != QProcess::NotRunning) {
-        // Still at work: it opened something; it goes when it ends.
-        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        // Still at work: it opened something. It is kept (and never ended by
+        // us) until it ends by itself.
+        static auto *atWork = new QList<QProcess *>;
+        atWork->append(process);
+        QObject::connect(process, &QProcess::finished, process, [process] {
+            atWork->removeOne(process);
+            process->deleteLater();
+        });
         return true;
     }
     const bool opened = process->error() == QProcess::UnknownError && process->exitStatus() == QProcess::NormalExit
