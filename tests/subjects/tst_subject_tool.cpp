@@ -1,5 +1,5 @@
-// The authoring tool lumivera-subject, run as a program, and the sample
-// subjects the build staged with it.
+// The authoring tool lumivera-subject, run as a program, and the subjects
+// the build staged with it for every edition.
 
 #include "Authoring.h"
 #include "Captions.h"
@@ -395,8 +395,8 @@ void SubjectToolTest::voiceOfEachEdition()
 void SubjectToolTest::stagedSamplesPassTheCheck_data()
 {
     QTest::addColumn<QString>("code");
-    // Every built edition that ships subjects, each in its own program folder.
-    for (const QString &code : QStringLiteral(LUMIVERA_EDITIONS_WITH_SUBJECTS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    // Every built edition ships its subjects, each in its own program folder.
+    for (const QString &code : QStringLiteral(LUMIVERA_BUILT_EDITIONS).split(QLatin1Char(','), Qt::SkipEmptyParts))
         QTest::newRow(qPrintable(code)) << code;
 }
 
