@@ -82,8 +82,10 @@ chmod -R a-w "$prefix"
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %m %T@\n' | sort); }
 before="$(snapshot)"
 
-# A display of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# A display of its own. -noreset: by default the server resets when its last
+# client leaves, and a centre started during the reset cannot connect (seen
+# now and then as one edition closes and the next starts).
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 60); do
   [ -s "$scratch/display" ] && break
