@@ -4,6 +4,8 @@
 #include "Captions.h"
 #include "CustomSubjects.h"
 #include "EditorTree.h"
+#include "FolderListing.h"
+#include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "Startup.h"
@@ -355,12 +357,15 @@ void frmCustomSubject::Fill_Installed_Tree()
 {
     QTreeWidgetItem *root = TreeSubjects->topLevelItem(0);
     qDeleteAll(root->takeChildren());
-    File1 = List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+    File1 = Subject_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
     MessageSeam &messages = *platform().messages;
+    FramePacer progress;
     for (int i = 0; i < File1.size(); ++i) {
         const QString title = Proper_Title(File1.at(i));
         QTreeWidgetItem *node = Add_Node(TreeSubjects, root, title.trimmed(), 5, 6);
         Set_Tag(node, QString::number(i));
+        if (!progress.Due())
+            continue;
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         QCoreApplication::processEvents();
@@ -369,8 +374,9 @@ void frmCustomSubject::Fill_Installed_Tree()
 
 void frmCustomSubject::Fill_Virtual_Tree()
 {
-    File2 = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    File2 = Subject_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
     MessageSeam &messages = *platform().messages;
+    FramePacer progress;
     for (const QString &file : File2) {
         QTreeWidgetItem *folder = Add_Node(TreeVirtual, nullptr, Virtual_Folder_Name(file), 3, 0, true);
         Set_Tag(folder, file);
@@ -378,6 +384,8 @@ void frmCustomSubject::Fill_Virtual_Tree()
             for (const VirtualSubject &subject : Read_Virtual_Subjects(Virtual_Folder_Path(file))) {
                 QTreeWidgetItem *node = Add_Node(TreeVirtual, folder, subject.name, 7, 8);
                 Set_Tag(node, QString::number(subject.nParent));
+                if (!progress.Due())
+                    continue;
                 if (messages.Notice_Visible())
                     messages.Set_Notice_Text(subject.name);
                 QCoreApplication::processEvents();

@@ -2,6 +2,8 @@
 
 #include "Browse.h"
 #include "Captions.h"
+#include "FolderListing.h"
+#include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "Startup.h"
@@ -226,7 +228,7 @@ void SubjectTree::Plan_Reads()
 
 QStringList SubjectTree::Installed_Files() const
 {
-    return List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+    return Subject_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
 }
 
 void SubjectTree::Create_Folders()
@@ -245,9 +247,12 @@ void SubjectTree::Get_Subjects()
     }
     qDeleteAll(installed->takeChildren());
     MessageSeam &messages = *platform().messages;
+    FramePacer progress;
     for (const QString &file : Installed_Files()) {
         const QString title = Proper_Title(file);
         Add_Node(installed, title.trimmed(), NodeTag::Subject(file), 5, 6);
+        if (!progress.Due())
+            continue;
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         if (splashVisible && splashVisible() && addStatusLine)
@@ -262,12 +267,15 @@ void SubjectTree::Get_Subjects()
 void SubjectTree::Get_vSubjects()
 {
     MessageSeam &messages = *platform().messages;
-    const QStringList files = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    const QStringList files = Subject_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    FramePacer progress;
     for (const QString &file : files) {
         QTreeWidgetItem *folder = Add_Node(nullptr, file.left(file.size() - 5), NodeTag::Folder(file), 3, 0, true);
         try {
             for (const VirtualSubject &subject : Read_Virtual_Subjects(G().VirtualSubjectsDir + file)) {
                 Add_Node(folder, subject.name, NodeTag::Virtual_Subject(subject.nParent), 7, 8);
+                if (!progress.Due())
+                    continue;
                 if (splashVisible && splashVisible() && addStatusLine)
                     addStatusLine(Caption(23) + QLatin1Char(' ') + subject.name);
                 if (messages.Notice_Visible())

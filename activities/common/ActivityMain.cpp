@@ -1,11 +1,13 @@
 #include "ActivityMain.h"
 
+#include "Modules.h"
 #include "Platform.h"
 #include "QtTexts.h"
 #include "Settings.h"
 #include "Store.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -59,6 +61,9 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     font.setPixelSize(14);
     QApplication::setFont(font);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/activity/icon.svg")));
+
+    // The sound module lies in the program folder, above "Activities".
+    Set_Module_Folder(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath());
 
     static BoxMessages boxes;
     if (qEnvironmentVariable(NonInteractiveVariable) != QLatin1String("1"))

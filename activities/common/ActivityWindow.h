@@ -50,12 +50,14 @@ protected:
     void finishRun(int numberScore, const QString &textScore, const QString &sentence);
     // The game's keys; false for keys the game does not use.
     virtual bool gameKey(QKeyEvent *event) = 0;
-    // Called when the window is first shown (the first sound plays then).
+    // Called when the window is first shown (the first sound is asked for
+    // then, and heard once the window is on the screen).
     virtual void begin() {}
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Before the first showing: the whole window in the middle of the screen.
