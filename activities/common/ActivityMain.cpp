@@ -3,6 +3,7 @@
 #include "Modules.h"
 #include "Platform.h"
 #include "QtTexts.h"
+#include "SessionBus.h"
 #include "Settings.h"
 #include "Store.h"
 
@@ -55,6 +56,7 @@ void BoxMessages::Show_Message(const Notice &message)
 
 int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &makeWindow)
 {
+    Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Activity_File_Name(id));
     QFont font(QStringLiteral("Arial"));
