@@ -40,6 +40,10 @@ QString Device_Name(const QIODevice &device)
     return QString();
 }
 
+// Every read of all results orders them by rowid: the table itself is read,
+// in the order the results were recorded (its indexes hold every column, and
+// the engine would otherwise scan one of them instead).
+
 // The seven columns of a statement over tblscores.
 std::array<int, Result_Column_Count> Result_Columns_Of(const Statement &statement)
 {
@@ -184,7 +188,7 @@ private:
     void Count_Target()
     {
         m_seen.clear();
-        Statement rows = m_target.prepare(QStringLiteral("Select * from tblscores"));
+        Statement rows = m_target.prepare(QStringLiteral("Select * from tblscores order by rowid"));
         Read_Rows(rows, [this](const ResultValues &row) { ++m_seen[Digest_Of(Canonical(row))].inTarget; });
     }
 
@@ -316,7 +320,7 @@ void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Con
 void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
 {
     Connection source(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
-    Statement rows = source.prepare(QStringLiteral("Select * from tblscores"));
+    Statement rows = source.prepare(QStringLiteral("Select * from tblscores order by rowid"));
     Result_Columns_Of(rows);  // a store without results is refused before anything changes
     if (!indexes.dropped()) {
         const qint64 incoming = Row_Estimate(source);
@@ -611,7 +615,7 @@ qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSele
 {
     Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
     Statement statement = connection.prepare(selection.query ? Result_Statement(*selection.query)
-                                                             : QStringLiteral("Select * from tblscores"));
+                                                             : QStringLiteral("Select * from tblscores order by rowid"));
     if (selection.query)
         statement.bind(1, selection.first).bind(2, selection.second);
 
@@ -682,7 +686,7 @@ QList<SummaryLine> Summarise_Results(const QString &storePath)
     std::map<std::pair<QString, QString>, Totals> groups;
     {
         Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-        Statement rows = connection.prepare(QStringLiteral("Select * from tblscores"));
+        Statement rows = connection.prepare(QStringLiteral("Select * from tblscores order by rowid"));
         const int name = rows.requireColumn(QStringLiteral("tName"));
         const int activity = rows.requireColumn(QStringLiteral("tActivity"));
         const int score = rows.requireColumn(QStringLiteral("numberScore"));

@@ -739,7 +739,7 @@ private slots:
         QTest::addColumn<QString>("damage");
         QTest::newRow("another key") << QStringLiteral("key");
         QTest::newRow("rows damaged") << QStringLiteral("middle");
-        QTest::newRow("last page damaged") << QStringLiteral("end");
+        QTest::newRow("the table's first page damaged") << QStringLiteral("root");
     }
     void anEmptyTargetTakesNoPageOfAnUnreadableStore()
     {
@@ -757,13 +757,23 @@ private slots:
             }
         } else {
             Store_Of_Many_Results(bad, 3000);
+            qint64 root = 0;
+            {
+                store::Connection connection(store::MainStoreConnection(bad), store::OpenMode::ReadOnly);
+                store::Statement query = connection.prepare(
+                    QStringLiteral("Select rootpage from sqlite_master where type = 'table' and name = 'tblscores'"));
+                QVERIFY(query.next());
+                root = query.integer(0);
+            }
             QByteArray bytes = test::Read_File(bad);
             const auto spoil = [&bytes](qsizetype at) {
                 for (qsizetype i = at; i < at + 64; ++i)
                     bytes[i] = char(bytes[i] ^ 0x5A);
             };
-            if (damage == QLatin1String("end")) {
-                spoil(bytes.size() - 600);
+            if (damage == QLatin1String("root")) {
+                // Every read of the rows starts there (the last page of the
+                // file may belong to an index, which the rows' road never reads).
+                spoil((root - 1) * 1024 + 200);
             } else {
                 // The rows and their indexes share the pages after the
                 // template's (which a merge never reads), in an order the
