@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -129,11 +130,20 @@ QSize DesktopScreen::Screen_Size()
 
 QString FileDialogs::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
 {
+    // The user's documents folder; where there is none, the dialog would
+    // open in whatever folder the program was started from.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
-    return QFileDialog::getSaveFileName(Owner(), title, QDir(folder).filePath(suggestedName),
-                                        filter);
+    QFileDialog dialog(Owner(), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without the suggested name's suffix gets it before the
+    // dialog asks whether to replace a file of that name.
+    dialog.setDefaultSuffix(QFileInfo(suggestedName).suffix());
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
 }
 
 WidgetPlatform::WidgetPlatform() : m_previous(platform())
