@@ -99,8 +99,6 @@ QString Create_Virtual_Folder(const QString &name)
     if (!part.rename(target))
         Fail(QStringLiteral("Cannot create %1: %2").arg(target, part.errorString()));
     part.setAutoRemove(false);
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                      | QFileDevice::ReadOther);
     return fileName;
 }
 

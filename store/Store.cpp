@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace lumi::store {
 
 StoreError::StoreError(const QString &message, const QString &file, int code)
@@ -412,11 +418,38 @@ QString Quote_Identifier(const QString &name)
 
 void Copy_Template(const QString &templatePath, const QString &targetPath)
 {
-    if (QFile::exists(targetPath))
-        QFile::remove(targetPath);
-    if (!QFile::copy(templatePath, targetPath))
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
         return;
-    QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    const QByteArray bytes = source.readAll();
+    source.close();
+    // A new file beside the target, for its owner alone whatever the umask
+    // and the template's rights (a store holds students' data), put in the
+    // target's place when complete.
+    const QByteArray target = QFile::encodeName(targetPath);
+    QByteArray part;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        part = target + ".new-" + QByteArray::number(quint64(::getpid())) + '-' + QByteArray::number(attempt);
+        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return;
+    }
+    if (fd < 0)
+        return;
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete || ::rename(part.constData(), target.constData()) != 0)
+        ::unlink(part.constData());
 }
 
 }  // namespace lumi::store

@@ -165,8 +165,9 @@ private:
 // Quotes a column or table name taken from the compiled edition table.
 QString Quote_Identifier(const QString &name);
 
-// Copies a template to target (replacing it) and makes the copy writable.
-// Failures are not reported: the next open of the target fails instead.
+// Copies a template to target (replacing it): a new file readable and
+// writable by its owner alone, put in place when complete. Failures are not
+// reported: the next open of the target fails instead.
 void Copy_Template(const QString &templatePath, const QString &targetPath);
 
 // Runs fn(connection) inside one transaction, rolling back when it throws.
