@@ -184,6 +184,9 @@ private slots:
         const QString name = QStringLiteral("Viaje 'de' Ana");
         QCOMPARE(Create_Virtual_Folder(name), Virtual_Folder_File(name));
         QCOMPARE(test::Read_File(Folder_Path(name)), test::Read_File(Virtual_Template_Path()));
+        // The user's alone, like every file the centre makes in its data.
+        QCOMPARE(QFileInfo(Folder_Path(name)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(Read_Virtual_Subjects(Folder_Path(name)).isEmpty());
         // Only the folder's file is left behind.
         QCOMPARE(Folder_Files(), QStringList{Virtual_Folder_File(name)});
