@@ -90,7 +90,9 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         }
     }
 
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // Like every connection, it serves one thread from its opening to its
+    // closing: no call needs the engine's per-call mutex.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
@@ -268,7 +270,7 @@ Statement &Statement::bind(int index, const QVariant &value)
 
 Statement &Statement::bindUtf8(int index, QByteArrayView text)
 {
-    check(sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_STATIC));
     return *this;
 }
 

@@ -117,7 +117,8 @@ public:
     Statement &bind(int index, const QByteArray &value);
     Statement &bindNull(int index);
     Statement &bind(int index, const QVariant &value);
-    // Binds UTF-8 text as it is (the engine copies it).
+    // Binds UTF-8 text as it is, without a copy: the bytes must stay as they
+    // are until the statement has run (bulk writers bind rows they hold).
     Statement &bindUtf8(int index, QByteArrayView text);
 
     // Steps to the next row; false when the rows are done.

@@ -443,9 +443,15 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
         Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
         Result_Columns_Of(check);
     }
-    // Room for the index pages a merge touches.
-    target.execute(QStringLiteral("PRAGMA cache_size = -65536"));
-    target.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
+    // Room for the pages a large merge writes. The engine's temporary data
+    // are put in files (its build keeps them in memory, where sorting the
+    // keys of the indexes made again takes an allocation per key and runs
+    // far slower): up to the cache's size the keys are still sorted in one
+    // block of memory and no file is written; beyond it the engine writes
+    // files of its own to the temporary folder (owner-only, unlinked as they
+    // are made).
+    target.execute(QStringLiteral("PRAGMA cache_size = -131072"));
+    target.execute(QStringLiteral("PRAGMA temp_store = FILE"));
 
     QList<MergeReport> reports;
     target.execute(QStringLiteral("BEGIN IMMEDIATE"));
