@@ -31,9 +31,9 @@ QString &programFolderOverride()
     return folder;
 }
 
-// Copies one file to a new file that its owner alone may read and write,
-// whatever the source's rights: what the centre keeps in its data folder is
-// the student's.
+// Copies one file to a new file that its owner alone may read and write
+// (and run, when the source may be run), whatever the source's rights: what
+// the centre keeps in its data folder is the student's.
 bool Copy_File_Private(const QString &source, const QString &target)
 {
     QFile in(source);
@@ -42,8 +42,9 @@ bool Copy_File_Private(const QString &source, const QString &target)
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
         return false;
+    const bool runnable = in.permissions() & (QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     const QByteArray name = QFile::encodeName(target);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, runnable ? 0700 : 0600);
     if (fd < 0)
         return false;
     qsizetype written = 0;

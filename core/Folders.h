@@ -67,7 +67,7 @@ bool Folder_Is_Read_Only(const QString &folder);
 // The per-user application data folder (created when missing), or "".
 QString Get_Application_Data_Folder();
 // Copies a folder with all its contents; the copies are their owner's
-// alone (folders 0700, files 0600).
+// alone (folders 0700, files 0600, or 0700 for files that may be run).
 void Copy_Folder(const QString &source, const QString &target);
 // Decides DataDir (creating it for its owner alone and seeding it when
 // needed) and the subject and activity folders. When no data folder can be
