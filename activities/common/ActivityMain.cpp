@@ -82,6 +82,8 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     store::Set_Store_Texts(storeTexts);
 
     std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
+    if (!window)
+        return 2;
     window->show();
     window->raise();
     window->activateWindow();

@@ -39,6 +39,7 @@ QString PhraseSounds::privateFile(int index)
 void PhraseSounds::play(int index)
 {
     stop();
+    emit playRequested(index);
     if (QMediaDevices::defaultAudioOutput().isNull())
         return;
     const QString path = privateFile(index);

@@ -32,6 +32,11 @@ public:
     void play(int index);
     void stop();
 
+signals:
+    // Every request to play, heard or not (no sound device, a recording the
+    // platform cannot play).
+    void playRequested(int index);
+
 private:
     QList<QByteArray> m_sounds;
     QStringList m_files;

@@ -85,6 +85,41 @@ const Entry Entries[] = {
     {Text::PercentScore, "%1%", "%1 %"},
     {Text::MovesScore, "%1 moves", "%1 movimientos"},
     {Text::OneMoveScore, "1 move", "1 movimiento"},
+    {Text::LeftOutIntro, "Some phrases of this subject are left out:", "Algunas frases de este tema se dejan fuera:"},
+    {Text::LeftOutNoWords, "Phrase %1 has no words.", "La frase %1 no tiene palabras."},
+    {Text::LeftOutTooManyWords, "Phrase %1 has more than %2 words.", "La frase %1 tiene más de %2 palabras."},
+    {Text::LeftOutNoSound, "The recording of phrase %1 is not a sound that can be played.",
+     "La grabación de la frase %1 no es un sonido que se pueda reproducir."},
+    {Text::NothingToPlay, "No phrase of this subject can be used in %1:",
+     "Ninguna frase de este tema se puede usar en %1:"},
+    {Text::PhraseOf, "Phrase %1 of %2", "Frase %1 de %2"},
+    {Text::DictationInstruction, "Listen and type what you hear.", "Escucha y escribe lo que oyes."},
+    {Text::ListenAgain, "Listen again (Ctrl+R)", "Escuchar otra vez (Ctrl+R)"},
+    {Text::CheckButton, "Check (Enter)", "Comprobar (Intro)"},
+    {Text::TypeFirst, "Type what you heard first, then press Enter.",
+     "Escribe primero lo que has oído y pulsa Intro."},
+    {Text::SpecialLetters, "Special letters:", "Letras especiales:"},
+    {Text::YouWrote, "You wrote:", "Has escrito:"},
+    {Text::RightText, "Right text:", "Texto correcto:"},
+    {Text::WordTally, "Right: %1 · Nearly right (accents): %2 · Wrong, missing or extra: %3",
+     "Bien: %1 · Casi bien (acentos): %2 · Mal, faltan o sobran: %3"},
+    {Text::DictationKeys, "Enter: check, then next · Ctrl+R: listen again%1 · Esc: stop",
+     "Intro: comprobar y seguir · Ctrl+R: escuchar otra vez%1 · Esc: terminar"},
+    {Text::LetterKeys, " · ↑ ↓: change the letter before the cursor (%1…)",
+     " · ↑ ↓: cambiar la letra antes del cursor (%1…)"},
+    {Text::DictationResult, "You wrote %1% of the words right.", "Has escrito bien el %1 % de las palabras."},
+    {Text::WordsScore, "%1% of words", "%1 % de palabras"},
+    {Text::WordOrderInstruction, "Put the words in order:", "Ordena las palabras:"},
+    {Text::WrongOrder, "Not yet: the red word is not in its place. Take words back and try again.",
+     "Todavía no: la palabra en rojo no está en su sitio. Quita palabras e inténtalo de nuevo."},
+    {Text::WordOrderKeys,
+     "← → ↑ ↓: choose a word · Enter or Space: place it, then next · Backspace: take the last one back · R: listen · "
+     "Esc: stop",
+     "← → ↑ ↓: elegir una palabra · Intro o Espacio: colocarla y seguir · Retroceso: quitar la última · R: escuchar · "
+     "Esc: terminar"},
+    {Text::WordOrderResult, "You put %1 of %2 phrases in order at the first try.",
+     "Has ordenado %1 de %2 frases a la primera."},
+    {Text::FirstTryScore, "%1/%2 at the first try", "%1/%2 a la primera"},
 };
 
 } // namespace
@@ -109,6 +144,10 @@ QString Activity_File_Name(ActivityId id)
         return QStringLiteral("ListenChoose");
     case ActivityId::Pairs:
         return QStringLiteral("Pairs");
+    case ActivityId::Dictation:
+        return QStringLiteral("Dictation");
+    case ActivityId::WordOrder:
+        return QStringLiteral("WordOrder");
     }
     return QString();
 }
@@ -123,13 +162,18 @@ QString Activity_Display_Name(ActivityId id, Language language)
         return spanish ? QStringLiteral("Escucha y elige") : QStringLiteral("Listen and Choose");
     case ActivityId::Pairs:
         return spanish ? QStringLiteral("Parejas") : QStringLiteral("Pairs");
+    case ActivityId::Dictation:
+        return spanish ? QStringLiteral("Dictado") : QStringLiteral("Dictation");
+    case ActivityId::WordOrder:
+        return spanish ? QStringLiteral("Ordena la frase") : QStringLiteral("Word Order");
     }
     return QString();
 }
 
 bool Find_Activity(const QString &name, ActivityId *id)
 {
-    for (ActivityId candidate : {ActivityId::Flashcards, ActivityId::ListenChoose, ActivityId::Pairs}) {
+    for (ActivityId candidate : {ActivityId::Flashcards, ActivityId::ListenChoose, ActivityId::Pairs,
+                                 ActivityId::Dictation, ActivityId::WordOrder}) {
         if (Activity_File_Name(candidate).compare(name, Qt::CaseInsensitive) == 0) {
             *id = candidate;
             return true;

@@ -15,7 +15,7 @@ Language Language_From_Name(const QString &nativeLanguage);
 // The language of the desktop, for messages given before a hand-off is read.
 Language System_Language();
 
-enum class ActivityId { Flashcards, ListenChoose, Pairs };
+enum class ActivityId { Flashcards, ListenChoose, Pairs, Dictation, WordOrder };
 
 // The program's file name in "Activities" (also the name of its ".cfg").
 QString Activity_File_Name(ActivityId id);
@@ -82,6 +82,32 @@ enum class Text {
     PercentScore, // %1 percent
     MovesScore,   // %1 moves, more than one
     OneMoveScore,
+    // Phrases an activity cannot use.
+    LeftOutIntro,        // the list of left-out phrases follows
+    LeftOutNoWords,      // %1 phrase number
+    LeftOutTooManyWords, // %1 phrase number, %2 the most words taken
+    LeftOutNoSound,      // %1 phrase number
+    NothingToPlay,       // %1 activity, the list follows
+    PhraseOf,            // %1 phrase, %2 phrases
+    // Dictation.
+    DictationInstruction,
+    ListenAgain,
+    CheckButton,
+    TypeFirst,
+    SpecialLetters,
+    YouWrote,
+    RightText,
+    WordTally,     // %1 right, %2 nearly right, %3 wrong
+    DictationKeys, // %1 LetterKeys or nothing
+    LetterKeys,    // %1 two of the letters
+    DictationResult, // %1 percent
+    WordsScore,      // %1 percent
+    // Word Order.
+    WordOrderInstruction,
+    WrongOrder,
+    WordOrderKeys,
+    WordOrderResult, // %1 right at the first try, %2 phrases
+    FirstTryScore,   // %1 right at the first try, %2 phrases
 };
 
 QString Tr(Text text, Language language);

@@ -123,7 +123,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Builds an activity's configuration store"));
-    const QCommandLineOption activity(QStringLiteral("activity"), QStringLiteral("Flashcards, ListenChoose or Pairs"),
+    const QCommandLineOption activity(QStringLiteral("activity"), QStringLiteral("Dictation, Flashcards, ListenChoose, Pairs or WordOrder"),
                                       QStringLiteral("name"));
     const QCommandLineOption normal(QStringLiteral("normal"), QStringLiteral("frame of the normal button"),
                                     QStringLiteral("svg"));

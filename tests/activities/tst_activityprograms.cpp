@@ -51,20 +51,36 @@ private slots:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QStringList>("lines"); // the hand-off "~kzr5.txt", none when empty
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("namesHandOff"); // a fault of the file itself
 
         QStringList badCount = Hand_Off_Lines(run(2), m_temp.path());
         badCount[3] = QStringLiteral("Spanish");
         badCount[7] = QStringLiteral("12");
         QStringList unquoted = Hand_Off_Lines(run(2), m_temp.path());
         unquoted[20] = QStringLiteral("Good night");
+        // Phrases without words: nothing to dictate or to put in order.
+        StudyRun noWords = run(2);
+        noWords.phrases[0].phrase = QStringLiteral("");
+        noWords.phrases[1].phrase = QStringLiteral(" ¿? ");
+        const QStringList wordless = Hand_Off_Lines(noWords, m_temp.path());
+        // A recording gone before the activity read it.
+        QStringList soundGone = Hand_Off_Lines(run(2), m_temp.path());
+        soundGone[22] = QStringLiteral("\"%1\"").arg(m_temp.filePath(QStringLiteral("gone.wav")));
 
-        for (const QString program : {"Flashcards", "ListenChoose", "Pairs"}) {
+        for (const QString program : {"Dictation", "Flashcards", "ListenChoose", "Pairs", "WordOrder"}) {
             QTest::addRow("%s: missing hand-off", qPrintable(program))
-                << program << QStringList{"~kzr5.txt"} << QStringList() << "does not exist";
+                << program << QStringList{"~kzr5.txt"} << QStringList() << "does not exist" << true;
         }
-        QTest::newRow("no argument") << "Flashcards" << QStringList() << QStringList() << "No study file";
-        QTest::newRow("count 12, Spanish") << "Pairs" << QStringList{"~kzr5.txt"} << badCount << "número de frases";
-        QTest::newRow("line not quoted") << "ListenChoose" << QStringList{"~kzr5.txt"} << unquoted << "Line 21";
+        QTest::newRow("no argument") << "Flashcards" << QStringList() << QStringList() << "No study file" << false;
+        QTest::newRow("count 12, Spanish") << "Pairs" << QStringList{"~kzr5.txt"} << badCount << "número de frases"
+                                           << true;
+        QTest::newRow("line not quoted") << "ListenChoose" << QStringList{"~kzr5.txt"} << unquoted << "Line 21" << true;
+        QTest::newRow("Dictation: no words") << "Dictation" << QStringList{"~kzr5.txt"} << wordless
+                                            << "No phrase of this subject can be used in Dictation" << false;
+        QTest::newRow("Word Order: no words") << "WordOrder" << QStringList{"~kzr5.txt"} << wordless
+                                             << "Phrase 2 has no words." << false;
+        QTest::newRow("Dictation: a sound gone") << "Dictation" << QStringList{"~kzr5.txt"} << soundGone
+                                                << "The sound of phrase 2 cannot be read" << true;
     }
 
     void badHandOffEndsWithAMessage()
@@ -73,6 +89,7 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QStringList, lines);
         QFETCH(QString, expected);
+        QFETCH(bool, namesHandOff);
         const QString handOff = m_temp.filePath(QStringLiteral("~kzr5.txt"));
         QFile::remove(handOff);
         if (!lines.isEmpty())
@@ -86,16 +103,18 @@ private slots:
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 2);
         QVERIFY2(errors.contains(expected), qPrintable(errors));
-        if (!arguments.isEmpty())
+        if (namesHandOff)
             QVERIFY2(errors.contains(handOff), qPrintable(errors));
     }
 
     void goodHandOffOpensTheGame_data()
     {
         QTest::addColumn<QString>("program");
+        QTest::newRow("Dictation") << "Dictation";
         QTest::newRow("Flashcards") << "Flashcards";
         QTest::newRow("ListenChoose") << "ListenChoose";
         QTest::newRow("Pairs") << "Pairs";
+        QTest::newRow("WordOrder") << "WordOrder";
     }
 
     void goodHandOffOpensTheGame()

@@ -1,4 +1,4 @@
-// The staged "Activities" folder: the three programs, their configuration
+// The staged "Activities" folder: the five programs, their configuration
 // stores with two pictures in each language, and nothing else (the centre
 // takes every executable file there for an activity).
 
@@ -31,8 +31,8 @@ private slots:
     {
         const QStringList entries =
             QDir(m_folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-        QCOMPARE(entries, (QStringList{"Flashcards", "Flashcards.cfg", "ListenChoose", "ListenChoose.cfg", "Pairs",
-                                       "Pairs.cfg"}));
+        QCOMPARE(entries, (QStringList{"Dictation", "Dictation.cfg", "Flashcards", "Flashcards.cfg", "ListenChoose",
+                                       "ListenChoose.cfg", "Pairs", "Pairs.cfg", "WordOrder", "WordOrder.cfg"}));
         for (const QString &entry : entries) {
             const QFileInfo info(m_folder + QLatin1Char('/') + entry);
             QCOMPARE(info.isExecutable(), !entry.endsWith(QLatin1String(".cfg")));
@@ -42,9 +42,11 @@ private slots:
     void storesHoldTwoPicturesInEachLanguage_data()
     {
         QTest::addColumn<QString>("name");
+        QTest::newRow("Dictation") << "Dictation";
         QTest::newRow("Flashcards") << "Flashcards";
         QTest::newRow("ListenChoose") << "ListenChoose";
         QTest::newRow("Pairs") << "Pairs";
+        QTest::newRow("WordOrder") << "WordOrder";
     }
 
     void storesHoldTwoPicturesInEachLanguage()

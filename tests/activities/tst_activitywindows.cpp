@@ -1,10 +1,13 @@
-// The three games played to the end with the keyboard alone, in both
-// languages, recording their results in a real user store; a store that
-// cannot be written; stopping early (No is the question's default); the
-// result page that waits for a deliberate key; texts that never clip.
+// The games played to the end with the keyboard alone, in both languages,
+// and Dictation and Word Order with the mouse too, recording their results
+// in a real user store; phrases a game cannot use; a store that cannot be
+// written; stopping early (No is the question's default); the result page
+// that waits for a deliberate key; texts that never clip.
 
 #include "ActivityMain.h"
 #include "Connections.h"
+#include "DictationWindow.h"
+#include "Edition.h"
 #include "FakePlatform.h"
 #include "FlashcardsWindow.h"
 #include "ListenChooseWindow.h"
@@ -12,12 +15,17 @@
 #include "Store.h"
 #include "StudyFiles.h"
 #include "Tiles.h"
+#include "WordBoard.h"
+#include "WordOrderWindow.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -50,13 +58,22 @@ private:
 
     HandOff makeHandOff(int phrases, const QString &language = QStringLiteral("English"))
     {
+        return makeHandOff(Sample_Phrases(phrases), language);
+    }
+
+    // noWave: phrases (from 1) whose recording is replaced by bytes that are
+    // no wave sound.
+    HandOff makeHandOff(const QList<PhraseLines> &phrases, const QString &language, const QList<int> &noWave = {})
+    {
         StudyRun run;
         run.nativeLanguage = language;
         run.userName = QStringLiteral("Seán O'Brien");
         run.userStore = m_store;
-        run.phrases = Sample_Phrases(phrases);
+        run.phrases = phrases;
         const QString file = m_dir.filePath(QStringLiteral("~kzr77.txt"));
         Write_Lines(file, Hand_Off_Lines(run, m_dir.path()));
+        for (int k : noWave)
+            Write_File(m_dir.filePath(QStringLiteral("~kzr77%1.wav").arg(k)), "ID3\x04 an MP3 file's start");
         QString error;
         const auto handOff = Read_Hand_Off(file, &error);
         if (!handOff)
@@ -114,6 +131,41 @@ private:
                 press(&window, index % columns > column ? Qt::Key_Right : Qt::Key_Left);
         }
         QCOMPARE(window.cursor(), index);
+    }
+
+    // Keys as the student types them: to the widget that has the focus.
+    static void type(const QString &text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    static void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    // Places tile id of Word Order with the keyboard: arrows, then Enter.
+    static void placeWithKeys(WordOrderWindow &window, int id)
+    {
+        for (int guard = 0; window.cursorTile() != id && guard < 100; ++guard)
+            press(&window, Qt::Key_Right);
+        QCOMPARE(window.cursorTile(), id);
+        press(&window, Qt::Key_Return);
+    }
+
+    // Drags tile id of a Word Order board to the point to of the board.
+    static void drag(WordBoard *board, int id, const QPoint &to)
+    {
+        // The pressed tile gets the pointer's moves and the release, as
+        // the window system sends them, wherever the pointer is.
+        TextTile *tile = board->tile(id);
+        const QPoint grab = tile->rect().center();
+        const QPoint from = tile->mapTo(board, grab);
+        QTest::mousePress(tile, Qt::LeftButton, Qt::NoModifier, grab);
+        QTest::mouseMove(tile, tile->mapFrom(board, (from + to) / 2));
+        QTest::mouseMove(tile, tile->mapFrom(board, to));
+        QTest::mouseRelease(tile, Qt::LeftButton, Qt::NoModifier, tile->mapFrom(board, to));
+    }
+
+    static QPushButton *button(QWidget &window, const QString &name)
+    {
+        return window.findChild<QPushButton *>(name);
     }
 
     // Every fitted text on screen fits its rectangle.
@@ -280,6 +332,370 @@ private slots:
         QTEST(rows[0].textScore, "textScore");
         QTEST(rows[0].numberScore.toInt(), "numberScore");
         QVERIFY(window.resultText().contains(rows[0].textScore));
+    }
+
+    void dictationWithKeysOnly_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("activity");
+        QTest::addColumn<QString>("textScore");
+        QTest::newRow("English") << "English" << "Dictation" << "83% of words";
+        QTest::newRow("Spanish") << "Spanish" << "Dictado" << "83 % de palabras";
+    }
+    void dictationWithKeysOnly()
+    {
+        QFETCH(QString, language);
+        FakePlatform fake;
+        DictationWindow window(makeHandOff(3, language), 5);
+        QSignalSpy plays(&window.sounds(), &PhraseSounds::playRequested);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *answer = window.findChild<QLineEdit *>(QStringLiteral("txtAnswer"));
+        QCOMPARE(QApplication::focusWidget(), answer);
+        // The first phrase is heard at once.
+        QCOMPARE(plays.size(), 1);
+        QCOMPARE(plays.last().at(0).toInt(), window.game().currentPhrase());
+
+        // Esc while typing asks; No keeps the run and what was typed.
+        type(QStringLiteral("bue"));
+        fake.answers << Answer::No;
+        key(Qt::Key_Escape);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].buttons, Buttons::YesNoDefaultNo);
+        QVERIFY(window.isVisible());
+        QCOMPARE(answer->text(), QStringLiteral("bue"));
+        for (int i = 0; i < 3; ++i)
+            key(Qt::Key_Backspace);
+        // Enter with nothing typed checks nothing.
+        key(Qt::Key_Return);
+        QVERIFY(!window.game().isAnswered());
+
+        for (int question = 0; question < 3; ++question) {
+            const int heard = int(plays.size());
+            key(Qt::Key_R, Qt::ControlModifier);
+            QCOMPARE(plays.size(), heard + 1);
+            switch (window.game().currentPhrase()) {
+            case 0: // "Buenos días": the accent from the arrow key
+                type(QStringLiteral("buenos di"));
+                key(Qt::Key_Up);
+                QCOMPARE(answer->text(), QStringLiteral("buenos dí"));
+                type(QStringLiteral("as"));
+                break;
+            case 1: // "Buenas noches"
+                type(QStringLiteral("BUENAS   noches!"));
+                break;
+            default: // "¿Cómo estás?" without accents: half
+                type(QStringLiteral("como estas"));
+                break;
+            }
+            key(Qt::Key_Return);
+            QVERIFY(window.game().isAnswered());
+            // Enter held down: its repeats leave the marking on screen.
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(answer, &held);
+            QCOMPARE(window.game().position(), question);
+            const QString typed = answer->text();
+            type(QStringLiteral("x")); // the answer stands once checked
+            QCOMPARE(answer->text(), typed);
+            verifyNothingClips(window);
+            key(Qt::Key_Return);
+        }
+        QVERIFY(window.isFinished());
+        QTRY_VERIFY(window.resultSaved());
+        const QList<Result> rows = results();
+        QCOMPARE(rows.size(), 1);
+        QTEST(rows[0].activity, "activity");
+        QTEST(rows[0].textScore, "textScore");
+        QCOMPARE(rows[0].numberScore.toInt(), 83); // 10 of 12 half points
+        QCOMPARE(window.game().outcomes().size(), 3);
+
+        // The keys now reach the result page.
+        fake.now = fake.now.addMSecs(ResultGuardMilliseconds);
+        key(Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+    }
+
+    void dictationWithTheMouse()
+    {
+        FakePlatform fake;
+        DictationWindow window(makeHandOff({{"¿Cómo estás?", "How are you?", "How are you doing?"}}, "English"), 1);
+        QSignalSpy plays(&window.sounds(), &PhraseSounds::playRequested);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *answer = window.findChild<QLineEdit *>(QStringLiteral("txtAnswer"));
+
+        // A button for each of the taught language's special letters; a
+        // click puts the letter where the cursor is and leaves the keyboard
+        // in the answer.
+        QMap<QString, QPushButton *> letters;
+        for (QPushButton *letter : window.findChildren<QPushButton *>()) {
+            if (letter->property("letter").toBool() && letter->isVisible())
+                letters[letter->text()] = letter;
+        }
+        QCOMPARE(letters.size(), Special_Letters(QStringLiteral("Spanish")).size());
+        QTest::mouseClick(answer, Qt::LeftButton);
+        type(QStringLiteral("c"));
+        QTest::mouseClick(letters.value(QStringLiteral("ó")), Qt::LeftButton);
+        type(QStringLiteral("mo est"));
+        QTest::mouseClick(letters.value(QStringLiteral("á")), Qt::LeftButton);
+        type(QStringLiteral("s extra"));
+        QCOMPARE(answer->text(), QStringLiteral("cómo estás extra"));
+        QCOMPARE(QApplication::focusWidget(), answer);
+
+        QTest::mouseClick(button(window, QStringLiteral("btnListen")), Qt::LeftButton);
+        QCOMPARE(plays.size(), 2);
+        QTest::mouseClick(button(window, QStringLiteral("btnCheck")), Qt::LeftButton);
+        QVERIFY(window.game().isAnswered());
+        // The words marked, the right text and its translations shown.
+        auto *typedWords = window.findChild<QLabel *>(QStringLiteral("lblTyped"));
+        auto *rightText = window.findChild<QLabel *>(QStringLiteral("lblExpected"));
+        QVERIFY(typedWords->isVisible());
+        QVERIFY(typedWords->text().contains(QStringLiteral("<s>extra</s>")));
+        QVERIFY(rightText->text().contains(QStringLiteral("Cómo")));
+        QVERIFY(rightText->text().contains(colors::Green.name()));
+        QVERIFY(!rightText->text().contains(colors::Red.name()));
+        QTest::mouseClick(button(window, QStringLiteral("btnCheck")), Qt::LeftButton);
+        QVERIFY(window.isFinished());
+        QTRY_VERIFY(window.resultSaved());
+        const QList<Result> rows = results();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].textScore, QStringLiteral("67% of words")); // an extra word counts
+        QCOMPARE(rows[0].numberScore.toInt(), 67);
+    }
+
+    void dictationOffersTheTaughtLanguagesLetters_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const Edition &edition : Edition_Table())
+            QTest::newRow(qPrintable(edition.ProgramCode)) << edition.ProgramCode;
+    }
+    void dictationOffersTheTaughtLanguagesLetters()
+    {
+        QFETCH(QString, code);
+        const Edition edition = *Find_Edition(code);
+        HandOff handOff = makeHandOff(1, edition.NativeLanguage);
+        handOff.programCode = code;
+        handOff.targetLanguage = edition.TargetLanguage;
+        FakePlatform fake;
+        DictationWindow window(handOff, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QString shown;
+        for (QPushButton *letter : window.findChildren<QPushButton *>()) {
+            if (letter->property("letter").toBool() && letter->isVisible())
+                shown += letter->text();
+        }
+        QCOMPARE(shown, Special_Letters(edition.TargetLanguage));
+        // The keys that reach them are named only where there are some.
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblHint"))->text().contains(QStringLiteral("↑ ↓")),
+                 !shown.isEmpty());
+        if (!shown.isEmpty()) {
+            // Each language's first letter is an "a" with a mark.
+            type(QStringLiteral("a"));
+            key(Qt::Key_Up);
+            QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("txtAnswer"))->text(), shown.left(1));
+        }
+    }
+
+    void wordOrderWithKeysOnly()
+    {
+        FakePlatform fake;
+        const QList<PhraseLines> phrases{{"¿Dónde está el baño?", "Where is the bathroom?", ""},
+                                         {"Me llamo \"Ana\"", "My name is \"Ana\"", ""},
+                                         {"Hasta luego", "See you later", ""}};
+        WordOrderWindow window(makeHandOff(phrases, QStringLiteral("Spanish")), 2);
+        QSignalSpy plays(&window.sounds(), &PhraseSounds::playRequested);
+        window.show();
+        const WordOrderGame &game = window.game();
+        for (int question = 0; question < 3; ++question) {
+            const int count = int(game.tiles().size());
+            if (question == 0) {
+                // Enter alone places the tiles as dealt, never in the
+                // phrase's order: the first one out of place is marked.
+                press(&window, Qt::Key_Return, count);
+                QCOMPARE(game.placed(), game.dealt());
+                QVERIFY(game.firstWrong() >= 0);
+                QCOMPARE(window.board()->tile(game.placed()[game.firstWrong()])->look(), TextTile::Look::Wrong);
+                QVERIFY(plays.isEmpty());
+                press(&window, Qt::Key_R); // nothing to hear before it is right
+                QVERIFY(plays.isEmpty());
+                press(&window, Qt::Key_Backspace, count);
+                QVERIFY(game.placed().isEmpty());
+            }
+            for (int id = 0; id < count; ++id)
+                placeWithKeys(window, id);
+            if (QTest::currentTestFailed())
+                return;
+            // A right order is heard, and stays while Enter is held.
+            QVERIFY(game.isSolved());
+            QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+            QApplication::sendEvent(&window, &held);
+            QCOMPARE(game.position(), question);
+            QCOMPARE(plays.last().at(0).toInt(), game.currentPhrase());
+            const int heard = int(plays.size());
+            press(&window, Qt::Key_R);
+            QCOMPARE(plays.size(), heard + 1);
+            verifyNothingClips(window);
+            press(&window, question == 1 ? Qt::Key_Return : Qt::Key_Space);
+        }
+        QVERIFY(window.isFinished());
+        QTRY_VERIFY(window.resultSaved());
+        const QList<Result> rows = results();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].activity, QStringLiteral("Ordena la frase"));
+        QCOMPARE(rows[0].textScore, QStringLiteral("2/3 a la primera"));
+        QCOMPARE(rows[0].numberScore.toInt(), 67);
+        QCOMPARE(game.outcomes().size(), 3);
+    }
+
+    void wordOrderWithTheMouse()
+    {
+        FakePlatform fake;
+        WordOrderWindow window(makeHandOff({{"¿Dónde está el baño?", "Where is the bathroom?", ""}}, "English"), 4);
+        QSignalSpy plays(&window.sounds(), &PhraseSounds::playRequested);
+        window.show();
+        WordBoard *board = window.board();
+        const WordOrderGame &game = window.game();
+        QCOMPARE(game.tiles(), (QStringList{"¿Dónde", "está", "el", "baño?"}));
+
+        QTest::mouseClick(board->tile(2), Qt::LeftButton); // "el" first
+        QCOMPARE(game.placed(), QList<int>{2});
+        QVERIFY(board->stripArea().contains(board->tile(2)->geometry()));
+        // "¿Dónde" dragged in before it.
+        const QRect el = board->tile(2)->geometry();
+        drag(board, 0, QPoint(el.left() + 4, el.center().y()));
+        QCOMPARE(game.placed(), (QList<int>{0, 2}));
+        // "el" dragged back below; a click on a placed tile takes it back too.
+        drag(board, 2, board->poolArea().center());
+        QCOMPARE(game.placed(), QList<int>{0});
+        QVERIFY(board->poolArea().contains(board->tile(2)->geometry()));
+        QTest::mouseClick(board->tile(1), Qt::LeftButton);
+        QTest::mouseClick(board->tile(3), Qt::LeftButton);
+        QTest::mouseClick(board->tile(3), Qt::LeftButton);
+        QCOMPARE(game.placed(), (QList<int>{0, 1}));
+        QVERIFY(plays.isEmpty());
+        QTest::mouseClick(board->tile(2), Qt::LeftButton);
+        QTest::mouseClick(board->tile(3), Qt::LeftButton);
+        QVERIFY(game.isSolved());
+        QCOMPARE(plays.size(), 1);
+        for (int id = 0; id < 4; ++id)
+            QCOMPARE(board->tile(id)->look(), TextTile::Look::Right);
+        // A solved phrase stays as it is.
+        QTest::mouseClick(board->tile(0), Qt::LeftButton);
+        drag(board, 3, board->poolArea().center());
+        QCOMPARE(game.placed(), (QList<int>{0, 1, 2, 3}));
+
+        QTest::mouseClick(button(window, QStringLiteral("btnListen")), Qt::LeftButton);
+        QCOMPARE(plays.size(), 2);
+        QTest::mouseClick(button(window, QStringLiteral("btnNext")), Qt::LeftButton);
+        QVERIFY(window.isFinished());
+        QTRY_VERIFY(window.resultSaved());
+        const QList<Result> rows = results();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].textScore, QStringLiteral("1/1 at the first try"));
+        QCOMPARE(rows[0].numberScore.toInt(), 100);
+    }
+
+    void phrasesAGameCannotUse()
+    {
+        // An empty phrase, a phrase of one word, one with a recording that
+        // is no wave sound.
+        const QList<PhraseLines> phrases{{"Hola", "Hello", ""}, {"", "Nothing", ""}, {"Adiós", "Goodbye", ""}};
+        {
+            // Dictation cannot ask a phrase it cannot play.
+            FakePlatform fake;
+            DictationWindow window(makeHandOff(phrases, QStringLiteral("Spanish"), {3}), 1);
+            window.show();
+            QCOMPARE(fake.boxes.size(), 1);
+            QVERIFY(fake.boxes[0].text.contains(QStringLiteral("La frase 2 no tiene palabras.")));
+            QVERIFY(fake.boxes[0].text.contains(QStringLiteral("La grabación de la frase 3")));
+            QCOMPARE(window.game().questionCount(), 1);
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            type(QStringLiteral("hola"));
+            key(Qt::Key_Return);
+            key(Qt::Key_Return);
+            QVERIFY(window.isFinished());
+            QTRY_VERIFY(window.resultSaved());
+        }
+        {
+            // Word Order plays the sound only once a phrase is right: the
+            // phrase stays; a phrase of one word is right once placed.
+            FakePlatform fake;
+            WordOrderWindow window(makeHandOff(phrases, QStringLiteral("Spanish"), {3}), 1);
+            window.show();
+            QCOMPARE(fake.boxes.size(), 1);
+            QVERIFY(fake.boxes[0].text.contains(QStringLiteral("La frase 2 no tiene palabras.")));
+            QVERIFY(!fake.boxes[0].text.contains(QStringLiteral("frase 3")));
+            for (int question = 0; question < 2; ++question) {
+                QCOMPARE(window.game().tiles().size(), 1);
+                press(&window, Qt::Key_Return);
+                QVERIFY(window.game().isSolved());
+                press(&window, Qt::Key_Return);
+            }
+            QVERIFY(window.isFinished());
+            QTRY_VERIFY(window.resultSaved());
+        }
+        const QList<Result> rows = results();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].textScore, QStringLiteral("100 % de palabras"));
+        QCOMPARE(rows[1].textScore, QStringLiteral("2/2 a la primera"));
+    }
+
+    void fortyWordPhrases()
+    {
+        const QStringList some{"el", "pequeño", "perro", "marrón", "corre", "rápidamente", "por", "la", "calle",
+                               "mojada"};
+        QStringList words;
+        for (int i = 0; i < 40; ++i)
+            words << some[i % some.size()];
+        const QList<PhraseLines> phrases{{words.join(QLatin1Char(' ')) + QLatin1Char('.'), "A long one", ""}};
+        {
+            FakePlatform fake;
+            WordOrderWindow window(makeHandOff(phrases, QStringLiteral("English")), 6);
+            window.show();
+            WordBoard *board = window.board();
+            const QRect screen = window.screen()->availableGeometry();
+            QVERIFY(screen.contains(window.frameGeometry()));
+            // Every tile in its area, none over another, at a readable size.
+            const auto verifyLaidOut = [board](const QRect &area) {
+                for (int a = 0; a < board->tileCount(); ++a) {
+                    QVERIFY2(area.contains(board->tile(a)->geometry()), qPrintable(board->tile(a)->text()));
+                    for (int b = a + 1; b < board->tileCount(); ++b)
+                        QVERIFY(!board->tile(a)->geometry().intersects(board->tile(b)->geometry()));
+                }
+            };
+            QCOMPARE(board->tileCount(), 40);
+            verifyLaidOut(board->poolArea());
+            // Down goes to a tile of the next row.
+            const int first = window.cursorTile();
+            press(&window, Qt::Key_Down);
+            QVERIFY(board->tile(window.cursorTile())->y() > board->tile(first)->y());
+            for (int id = 0; id < 40; ++id)
+                QTest::mouseClick(board->tile(id), Qt::LeftButton);
+            QVERIFY(window.game().isSolved());
+            verifyLaidOut(board->stripArea());
+        }
+        {
+            // Typed without the accents: each of those words half.
+            FakePlatform fake;
+            DictationWindow window(makeHandOff(phrases, QStringLiteral("English")), 6);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            type(QString(words.join(QLatin1Char(' '))).replace(QStringLiteral("ñ"), QStringLiteral("n"))
+                     .replace(QStringLiteral("ó"), QStringLiteral("o")).replace(QStringLiteral("á"), QStringLiteral("a")));
+            key(Qt::Key_Return);
+            const DictationMarking &marking = window.game().marking();
+            QCOMPARE(marking.right, 28);
+            QCOMPARE(marking.near, 12);
+            // The marked words and the button to go on stay in the window.
+            for (const char *name : {"lblTyped", "lblExpected"}) {
+                auto *label = window.findChild<QLabel *>(QString::fromLatin1(name));
+                QVERIFY(label->height() >= label->heightForWidth(label->width()));
+            }
+            QVERIFY(window.rect().contains(button(window, QStringLiteral("btnCheck"))->geometry().translated(
+                button(window, QStringLiteral("btnCheck"))->parentWidget()->mapTo(&window, QPoint()))));
+            QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+        }
     }
 
     void unwritableStoreOffersRetryAndSaysSo()

@@ -1,9 +1,14 @@
-// The rules of the three games, without windows: Flashcards scoring, the
-// choices of Listen and Choose, Pairs matching and move counting.
+// The rules of the games, without windows: Flashcards scoring, the choices
+// of Listen and Choose, Pairs matching and move counting, the comparison of
+// Dictation, the deals and tries of Word Order.
 
+#include "DictationGame.h"
+#include "Edition.h"
 #include "FlashcardsGame.h"
 #include "ListenChooseGame.h"
 #include "PairsGame.h"
+#include "StudyFiles.h"
+#include "WordOrderGame.h"
 
 #include <QSet>
 #include <QTest>
@@ -41,6 +46,31 @@ int Partner(const PairsGame &game, int index)
             return i;
     }
     return -1;
+}
+
+// One letter a word: Right, Near, Wrong, Missing, eXtra.
+QString Marks(const QList<MarkedWord> &words)
+{
+    QString marks;
+    for (const MarkedWord &word : words)
+        marks += QLatin1Char("RNWMX"[int(word.mark)]);
+    return marks;
+}
+
+QStringList Texts_In(const QList<int> &ids, const QStringList &tiles)
+{
+    QStringList texts;
+    for (int id : ids)
+        texts << tiles[id];
+    return texts;
+}
+
+QString Words(int count)
+{
+    QStringList words;
+    for (int i = 0; i < count; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    return words.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -146,6 +176,254 @@ private slots:
         QCOMPARE(game.percent(), 57); // 4/7 = 57.1 %
         QVERIFY(!game.answer(0));
         QVERIFY(!game.next());
+    }
+
+    void dictationComparesWordByWord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("phraseMarks");
+        QTest::addColumn<QString>("typedMarks");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("case, punctuation and blanks") << "  ¿cómo   ESTÁS " << "¿Cómo estás?" << "Spanish" << "RR" << "RR" << 100;
+        QTest::newRow("quotes, tabs") << "me\tllamo  ana." << "Me llamo \"Ana\"" << "Spanish" << "RRR" << "RRR" << 100;
+        QTest::newRow("accents left out: half") << "como estas" << "¿Cómo estás?" << "Spanish" << "NN" << "NN" << 50;
+        QTest::newRow("wrong accent: half") << "à la maisón" << "À la maison" << "French" << "RRN" << "RRN" << 83;
+        QTest::newRow("a wrong word") << "buenas días" << "Buenos días" << "Spanish" << "WR" << "WR" << 50;
+        QTest::newRow("a missing word") << "me llamo" << "Me llamo Ana" << "Spanish" << "RRM" << "RR" << 67;
+        QTest::newRow("a missing first word") << "llamo Ana" << "Me llamo Ana" << "Spanish" << "MRR" << "RR" << 67;
+        QTest::newRow("an extra word counts") << "hola hola amigo" << "Hola amigo" << "Spanish" << "RR" << "RXR" << 67;
+        QTest::newRow("words swapped") << "días buenos" << "Buenos días" << "Spanish" << "WW" << "WW" << 0;
+        QTest::newRow("only punctuation typed") << "¿?" << "Hola" << "Spanish" << "M" << "" << 0;
+        QTest::newRow("German ae, ss") << "Muenchen ist gross" << "München ist groß" << "German" << "NRN" << "NRN" << 67;
+        QTest::newRow("German dots left out") << "Munchen" << "München" << "German" << "N" << "N" << 50;
+        QTest::newRow("ue is no ü but in German") << "pingueino" << "pingüino" << "Spanish" << "W" << "W" << 0;
+        QTest::newRow("oe for œ") << "l'oeuf" << "L’œuf" << "French" << "N" << "N" << 50;
+        QTest::newRow("apostrophes are one") << "l'été c'est" << "L’été, c’est" << "French" << "RR" << "RR" << 100;
+        QTest::newRow("accents in English") << "cafe" << "café" << "English" << "N" << "N" << 50;
+        QTest::newRow("a mark standing alone") << "comment allez vous" << "Comment allez-vous ?" << "French" << "RW"
+                                               << "RWX" << 33;
+    }
+    void dictationComparesWordByWord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, phrase);
+        QFETCH(QString, language);
+        const DictationMarking marking = Mark_Dictation(typed, phrase, language);
+        QTEST(Marks(marking.expected), "phraseMarks");
+        QTEST(Marks(marking.typed), "typedMarks");
+        QTEST(marking.percent(), "percent");
+        // Each side shows its own words as written, in order.
+        QStringList expected, typedWords;
+        for (const MarkedWord &word : marking.expected)
+            expected << word.text;
+        for (const MarkedWord &word : marking.typed)
+            typedWords << word.text;
+        QCOMPARE(expected.join(QLatin1Char(' ')), phrase.simplified());
+        if (!typedWords.isEmpty())
+            QCOMPARE(typedWords.join(QLatin1Char(' ')), typed.simplified());
+        QCOMPARE(marking.right + marking.near + marking.wrong,
+                 int(expected.size() + Marks(marking.typed).count(QLatin1Char('X'))));
+    }
+
+    void specialLettersTurnInRounds_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<QString>("to");
+        QTest::newRow("u, ú") << "Spanish" << "u" << false << "ú";
+        QTest::newRow("ú, ü") << "Spanish" << "ú" << false << "ü";
+        QTest::newRow("ü, u: round") << "Spanish" << "ü" << false << "u";
+        QTest::newRow("u back to ü") << "Spanish" << "u" << true << "ü";
+        QTest::newRow("capital E") << "Spanish" << "E" << false << "É";
+        QTest::newRow("n, ñ") << "Spanish" << "n" << false << "ñ";
+        QTest::newRow("question mark") << "Spanish" << "?" << false << "¿";
+        QTest::newRow("no round for x") << "Spanish" << "x" << false << "x";
+        QTest::newRow("French ë, e") << "French" << "ë" << false << "e";
+        QTest::newRow("French o, ô") << "French" << "o" << false << "ô";
+        QTest::newRow("French ô, œ") << "French" << "ô" << false << "œ";
+        QTest::newRow("German s, ß") << "German" << "s" << false << "ß";
+        QTest::newRow("Italian o, ò") << "Italian" << "o" << false << "ò";
+        QTest::newRow("English: none") << "English" << "e" << false << "e";
+    }
+    void specialLettersTurnInRounds()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, from);
+        QFETCH(bool, back);
+        QTEST(QString(Next_Letter_Form(from.at(0), language, back)), "to");
+    }
+
+    void everyTaughtLanguageHasItsLetters()
+    {
+        // Every edition's taught language but English offers letters, and
+        // each of them comes round from its plain letter.
+        for (const lumi::Edition &edition : lumi::Edition_Table()) {
+            const QString letters = Special_Letters(edition.TargetLanguage);
+            QCOMPARE(letters.isEmpty(), edition.TargetLanguage == QLatin1String("English"));
+            for (QChar letter : letters) {
+                QChar form = letter;
+                int steps = 0;
+                do {
+                    form = Next_Letter_Form(form, edition.TargetLanguage);
+                } while (form != letter && ++steps < 10);
+                QVERIFY2(steps < 10, qPrintable(QString(letter)));
+            }
+        }
+    }
+
+    void dictationLeavesOutWhatItCannotAsk()
+    {
+        using lumi::test::Wave_Bytes;
+        const QList<DictationGame::Phrase> phrases{
+            {QStringLiteral("Hola"), Wave_Bytes(1)},
+            {QString(), Wave_Bytes(2)},
+            {QStringLiteral("¿ !"), Wave_Bytes(3)},
+            {Words(DictationGame::MaxWords + 1), Wave_Bytes(4)},
+            {QStringLiteral("Adiós"), QByteArray("ID3 not a wave at all")},
+            {QStringLiteral("Buenos días"), Wave_Bytes(6)},
+            {Words(DictationGame::MaxWords), Wave_Bytes(7)},
+        };
+        DictationGame game(phrases, QStringLiteral("Spanish"), 4);
+        QCOMPARE(game.leftOut().size(), 4);
+        const QList<std::pair<int, LeftOutReason>> expected{{1, LeftOutReason::NoWords},
+                                                           {2, LeftOutReason::NoWords},
+                                                           {3, LeftOutReason::TooManyWords},
+                                                           {4, LeftOutReason::NoSound}};
+        for (int k = 0; k < 4; ++k) {
+            QCOMPARE(game.leftOut()[k].phrase, expected[k].first);
+            QCOMPARE(game.leftOut()[k].reason, expected[k].second);
+        }
+        QCOMPARE(game.questionCount(), 3);
+
+        // Blanks are no answer; a second answer does not count.
+        QList<int> asked;
+        QStringList answers{QStringLiteral("hola"), QStringLiteral("buenos dias"), Words(DictationGame::MaxWords)};
+        QVERIFY(!game.next());
+        while (!game.isFinished()) {
+            QVERIFY(!game.answer(QStringLiteral(" \t ")));
+            QVERIFY(!game.isAnswered());
+            const int phrase = game.currentPhrase();
+            asked << phrase;
+            QVERIFY(game.answer(phrase == 0 ? answers[0] : phrase == 5 ? answers[1] : answers[2]));
+            QVERIFY(!game.answer(QStringLiteral("x")));
+            QVERIFY(game.next());
+        }
+        std::sort(asked.begin(), asked.end());
+        QCOMPARE(asked, (QList<int>{0, 5, 6}));
+        // Half points over the whole run: 2 + 3 + 200 of 2 + 4 + 200.
+        QCOMPARE(game.points(), 205);
+        QCOMPARE(game.outOf(), 206);
+        QCOMPARE(game.percent(), 100);
+        QCOMPARE(game.outcomes().size(), 3);
+        for (const PhraseOutcome &outcome : game.outcomes())
+            QCOMPARE(outcome.score, outcome.phrase == 5 ? 75 : 100);
+        QVERIFY(!game.answer(QStringLiteral("hola")));
+    }
+
+    void wordTiles_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<QStringList>("tiles");
+        QTest::newRow("Spanish marks") << "¿Cómo estás?" << QStringList{"¿Cómo", "estás?"};
+        QTest::newRow("French blank before ?") << "Comment allez-vous ?" << QStringList{"Comment", "allez-vous ?"};
+        QTest::newRow("quotes standing alone") << "« Bonjour » dit-il" << QStringList{"« Bonjour »", "dit-il"};
+        QTest::newRow("repeated blanks") << "  a \t  b " << QStringList{"a", "b"};
+        QTest::newRow("one word") << "Hola" << QStringList{"Hola"};
+        QTest::newRow("no word") << " ¿ ! " << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void wordTiles()
+    {
+        QFETCH(QString, phrase);
+        QTEST(Word_Tiles(phrase), "tiles");
+    }
+
+    void wordOrderNeverDealsThePhrase_data()
+    {
+        QTest::addColumn<QString>("phrase");
+        QTest::addColumn<bool>("canDiffer");
+        QTest::newRow("two words") << "Buenos días" << true;
+        QTest::newRow("repeated words") << "no no y no" << true;
+        QTest::newRow("forty words") << Words(WordOrderGame::MaxWords) << true;
+        QTest::newRow("one word") << "Hola" << false;
+        QTest::newRow("one word repeated") << "sí sí sí" << false;
+    }
+    void wordOrderNeverDealsThePhrase()
+    {
+        QFETCH(QString, phrase);
+        QFETCH(bool, canDiffer);
+        const QStringList tiles = Word_Tiles(phrase);
+        for (quint32 seed = 0; seed < 300; ++seed) {
+            WordOrderGame game({phrase}, seed);
+            QCOMPARE(game.tiles(), tiles);
+            QVERIFY(Is_Permutation(game.dealt(), int(tiles.size())));
+            QCOMPARE(Texts_In(game.dealt(), tiles) != tiles, canDiffer);
+            QCOMPARE(game.pool(), game.dealt());
+        }
+    }
+
+    void wordOrderCountsFirstTries()
+    {
+        const QStringList phrases{QStringLiteral("uno dos tres"), QString(), QStringLiteral("Hola"),
+                                  Words(WordOrderGame::MaxWords + 1), QStringLiteral("a a b")};
+        WordOrderGame game(phrases, 9);
+        QCOMPARE(game.leftOut().size(), 2);
+        QCOMPARE(game.leftOut()[0].phrase, 1);
+        QCOMPARE(game.leftOut()[0].reason, LeftOutReason::NoWords);
+        QCOMPARE(game.leftOut()[1].phrase, 3);
+        QCOMPARE(game.leftOut()[1].reason, LeftOutReason::TooManyWords);
+        QCOMPARE(game.questionCount(), 3);
+
+        while (!game.isFinished()) {
+            const int phrase = game.currentPhrase();
+            const int count = int(game.tiles().size());
+            QVERIFY(!game.next()); // not solved yet
+            if (phrase == 0) {
+                // Wrong: "tres dos uno". The first tile out of place is marked;
+                // any change clears the mark.
+                QVERIFY(game.place(2) && game.place(1));
+                QVERIFY(!game.place(1)); // placed already
+                QVERIFY(game.place(0));
+                QCOMPARE(game.tries(), 1);
+                QCOMPARE(game.firstWrong(), 0);
+                QVERIFY(!game.isSolved());
+                QVERIFY(game.takeBackLast());
+                QCOMPARE(game.firstWrong(), -1);
+                QCOMPARE(game.placed(), (QList<int>{2, 1}));
+                QCOMPARE(game.pool(), QList<int>{0});
+                // Dropped before the others, then the last to the end.
+                QVERIFY(game.move(0, 0));
+                QCOMPARE(game.tries(), 2);
+                QCOMPARE(game.firstWrong(), 1); // "uno tres dos"
+                QVERIFY(!game.move(2, 1));      // no change, no try
+                QVERIFY(game.move(2, 2));
+                QCOMPARE(game.tries(), 3);
+            } else if (phrase == 4) {
+                // The two "a" tiles stand for each other.
+                const QList<int> dealt = game.dealt();
+                QList<int> byText = dealt;
+                std::sort(byText.begin(), byText.end(),
+                          [&game](int x, int y) { return game.tiles()[x] < game.tiles()[y]; });
+                for (int id : byText)
+                    QVERIFY(game.place(id));
+            } else {
+                QCOMPARE(count, 1); // one word: right once placed
+                QVERIFY(game.place(0));
+            }
+            QVERIFY(game.isSolved());
+            QCOMPARE(game.firstWrong(), -1);
+            QVERIFY(!game.takeBackLast()); // a solved phrase stays
+            QVERIFY(!game.move(0, 0));
+            QVERIFY(game.next());
+        }
+        QCOMPARE(game.rightFirstTry(), 2);
+        QCOMPARE(game.percent(), 67);
+        QCOMPARE(game.outcomes().size(), 3);
+        for (const PhraseOutcome &outcome : game.outcomes())
+            QCOMPARE(outcome.score, outcome.phrase == 0 ? 0 : 100);
     }
 
     void pairsMatchAndCountMoves()

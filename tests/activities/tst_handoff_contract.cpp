@@ -1,6 +1,8 @@
 // What the centre writes for a study run, read by the activities' own
-// hand-off reader: the real writer, the real reader, every field compared.
+// hand-off reader: the real writer, the real reader, every field compared;
+// and the games that make the student write, played on what they read.
 
+#include "DictationGame.h"
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
@@ -8,6 +10,7 @@
 #include "StudyRun.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
+#include "WordOrderGame.h"
 #include "../study/StudyFixtures.h"
 
 #include <QDir>
@@ -53,6 +56,28 @@ QString With_Break(const QString &text, const QString &lineBreak)
         return text;
     const qsizetype blank = text.indexOf(QLatin1Char(' '));
     return blank < 0 ? text + lineBreak : text.left(blank) + lineBreak + text.mid(blank + 1);
+}
+
+// Starts activity with the contract phrases as the centre does and reads
+// the hand-off it wrote as the activity does.
+std::optional<activity::HandOff> Centre_Run(test::FakePlatform &fake, const QString &activity, QString *error)
+{
+    Write_Subject_File(G().InstalledSubjectsDir + QStringLiteral("Contract.spa"), G().ProgramCode,
+                       Contract_Phrases());
+    G().CurrentUserName = QStringLiteral("Seán O'Brien-Núñez");
+    if (Study_With_Activity(activity, QStringLiteral("Contract"), NodeTag::Subject(QStringLiteral("Contract.spa")), {})
+            != StudyOutcome::Started
+        || fake.starts.size() != 1 || fake.starts[0].program != G().ActivitiesDir + activity) {
+        *error = QStringLiteral("the centre did not start ") + activity;
+        return std::nullopt;
+    }
+    // The activity runs with TMPDIR set as the centre sets it, and is
+    // given the argument the centre gives.
+    const QByteArray tmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(fake.starts[0].tempFolder));
+    std::optional<activity::HandOff> handOff = activity::Read_Hand_Off(fake.starts[0].arguments.value(0), error);
+    qputenv("TMPDIR", tmp);
+    return handOff;
 }
 
 }  // namespace
@@ -128,6 +153,56 @@ private slots:
             QCOMPARE(read.sound, phrases[k].sound);
         }
         Delete_Study_Files();
+    }
+
+    void writingGamesTakeTheCentresRun()
+    {
+        // Every phrase with words is asked, whatever quotes and accents it
+        // holds; the one of nothing but quotes is left out. Answered with
+        // the phrases as the centre holds them, every answer is right.
+        test::ProgramFolder folder;
+        folder.setPaths();
+        const QList<Phrase> phrases = Contract_Phrases();
+        QString error;
+        {
+            test::FakePlatform fake;
+            const std::optional<activity::HandOff> handOff = Centre_Run(fake, QStringLiteral("Dictation"), &error);
+            QVERIFY2(handOff, qPrintable(error));
+            QList<activity::DictationGame::Phrase> read;
+            for (const activity::StudyPhrase &phrase : handOff->phrases)
+                read.append({phrase.phrase, phrase.sound});
+            activity::DictationGame game(read, handOff->targetLanguage, 3);
+            QCOMPARE(game.leftOut().size(), 1);
+            QCOMPARE(game.leftOut()[0].phrase, 9);
+            QCOMPARE(game.questionCount(), 9);
+            while (!game.isFinished()) {
+                QVERIFY(game.answer(phrases[game.currentPhrase()].phrase));
+                QCOMPARE(game.marking().percent(), 100);
+                QVERIFY(game.next());
+            }
+            QCOMPARE(game.percent(), 100);
+            Delete_Study_Files();
+        }
+        {
+            test::FakePlatform fake;
+            const std::optional<activity::HandOff> handOff = Centre_Run(fake, QStringLiteral("WordOrder"), &error);
+            QVERIFY2(handOff, qPrintable(error));
+            QStringList read;
+            for (const activity::StudyPhrase &phrase : handOff->phrases)
+                read << phrase.phrase;
+            activity::WordOrderGame game(read, 3);
+            QCOMPARE(game.leftOut().size(), 1);
+            QCOMPARE(game.leftOut()[0].phrase, 9);
+            QCOMPARE(game.questionCount(), 9);
+            while (!game.isFinished()) {
+                QCOMPARE(game.tiles().join(QLatin1Char(' ')), phrases[game.currentPhrase()].phrase.simplified());
+                for (int id = 0; id < game.tiles().size(); ++id)
+                    QVERIFY(game.place(id));
+                QVERIFY(game.next());
+            }
+            QCOMPARE(game.percent(), 100);
+            Delete_Study_Files();
+        }
     }
 };
 

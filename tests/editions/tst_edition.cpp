@@ -112,7 +112,7 @@ private slots:
         QVERIFY(QFileInfo(stage.filePath(Source_Caption(11, native))).isDir());
         const QStringList activities =
             QDir(stage.filePath(QStringLiteral("Activities"))).entryList(QDir::Files | QDir::Executable, QDir::Name);
-        QCOMPARE(activities, (QStringList{"Flashcards", "ListenChoose", "Pairs"}));
+        QCOMPARE(activities, (QStringList{"Dictation", "Flashcards", "ListenChoose", "Pairs", "WordOrder"}));
 
         // The edition's subjects carry its language code; no other edition's do.
         const QDir installed(stage.filePath(Source_Caption(10, native)));
@@ -201,7 +201,7 @@ private slots:
 
         // Activity buttons show the pictures of the students' language.
         ActivityPanel &panel = *main.activityPanel;
-        QCOMPARE(panel.btnAct.size(), 3);
+        QCOMPARE(panel.btnAct.size(), 5);
         const QString column = native == QLatin1String("Spanish") ? QStringLiteral("bSpanish") : QStringLiteral("bEnglish");
         const QString other = column == QLatin1String("bSpanish") ? QStringLiteral("bEnglish") : QStringLiteral("bSpanish");
         for (int i = 0; i < panel.btnAct.size(); ++i) {

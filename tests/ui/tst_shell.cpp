@@ -322,7 +322,7 @@ private slots:
 
         store::StoreReadAhead ahead;
         QList<store::PlannedRead> planned = Template_Reads(G().ProgramCode) + Loading_Step_Reads()();
-        QCOMPARE(planned.size(), 5);  // the template, a virtual folder, three activities
+        QCOMPARE(planned.size(), 7);  // the template, a virtual folder, five activities
         ahead.Start(planned);
         store::Set_Store_Read_Ahead(&ahead);
         QCOMPARE(Get_Captions(), CaptionsResult::Loaded);
