@@ -443,13 +443,11 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
         Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
         Result_Columns_Of(check);
     }
-    // Room for the pages a large merge writes. The engine's temporary data
-    // are put in files (its build keeps them in memory, where sorting the
-    // keys of the indexes made again takes an allocation per key and runs
-    // far slower): up to the cache's size the keys are still sorted in one
-    // block of memory and no file is written; beyond it the engine writes
-    // files of its own to the temporary folder (owner-only, unlinked as they
-    // are made).
+    // Room for the index pages a merge touches. The engine's temporary data
+    // go to files (its build keeps them in memory, where it sorts the keys
+    // of the indexes made again in one run, far slower): the runs of sorted
+    // keys are then files of its own in the temporary folder, made new for
+    // their owner alone and unlinked as soon as they are open.
     target.execute(QStringLiteral("PRAGMA cache_size = -131072"));
     target.execute(QStringLiteral("PRAGMA temp_store = FILE"));
 
@@ -497,8 +495,13 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
             target.execute(QStringLiteral("ROLLBACK"));
             return reports;
         }
-        if (indexes.dropped())
+        if (indexes.dropped()) {
+            // The engine sorts the keys of an index in runs as large as its
+            // cache, then merges the runs: runs that stay in the processor's
+            // cache sort several times faster than one run of every key.
+            target.execute(QStringLiteral("PRAGMA cache_size = -4096"));
             indexes.Make_Again();
+        }
         target.execute(QStringLiteral("COMMIT"));
     } catch (...) {
         try {
