@@ -91,7 +91,7 @@ void Without_Journal(const QString &path, const std::function<void()> &move)
     db.execute(QStringLiteral("BEGIN EXCLUSIVE"));
     try {
         if (Anything_At(journal) && ::unlink(journal.constData()) != 0)
-            Fail(QStringLiteral("Cannot delete %1: %2").arg(QFile::decodeName(journal), QString::fromLocal8Bit(std::strerror(errno))));
+            Fail(Caption(382).arg(QFile::decodeName(journal), QString::fromLocal8Bit(std::strerror(errno))));
         move();
     } catch (...) {
         try {
@@ -108,7 +108,7 @@ void Require_Folder_File(const QString &path)
 {
     struct stat info {};
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        Fail(QStringLiteral("Cannot find %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        Fail(Caption(341).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     if (!S_ISREG(info.st_mode))
         Fail(Caption(281) + QLatin1Char(' ') + path);
 }
@@ -163,11 +163,11 @@ QString Create_Virtual_Folder(const QString &name)
     const QString templatePath = Virtual_Template_Path();
     QFile source(templatePath);
     if (!source.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot read the template %1: %2").arg(templatePath, source.errorString()));
+        Fail(Caption(375).arg(templatePath, source.errorString()));
     const QByteArray bytes = source.readAll();
     source.close();
     if (bytes.isEmpty())
-        Fail(QStringLiteral("The template %1 is empty.").arg(templatePath));
+        Fail(Caption(376).arg(templatePath));
 
     const QString fileName = Virtual_Folder_File(name);
     const QString target = Virtual_Folder_Path(fileName);
@@ -176,14 +176,14 @@ QString Create_Virtual_Folder(const QString &name)
     // replaces an existing file.
     QTemporaryFile part(G().VirtualSubjectsDir + QStringLiteral(".new-folder-XXXXXX"));
     if (!part.open())
-        Fail(QStringLiteral("Cannot create a file in %1: %2").arg(G().VirtualSubjectsDir, part.errorString()));
+        Fail(Caption(377).arg(G().VirtualSubjectsDir, part.errorString()));
     if (part.write(bytes) != bytes.size() || !part.flush())
-        Fail(QStringLiteral("Cannot write %1: %2").arg(part.fileName(), part.errorString()));
+        Fail(Caption(378).arg(part.fileName(), part.errorString()));
     part.close();
     if (Name_Taken(fileName) || !Rename_No_Replace(part.fileName(), target)) {
         if (Name_Taken(fileName))
-            Fail(QStringLiteral("The file %1 already exists.").arg(target));
-        Fail(QStringLiteral("Cannot create %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+            Fail(Caption(379).arg(target));
+        Fail(Caption(380).arg(target, QString::fromLocal8Bit(std::strerror(errno))));
     }
     part.setAutoRemove(false);
     return fileName;
@@ -203,8 +203,7 @@ FolderNameCheck Rename_Virtual_Folder(const QString &oldFile, const QString &new
         if (Rename_No_Replace(path, Virtual_Folder_Path(fileName)))
             return;
         if (errno != EEXIST)
-            Fail(QStringLiteral("Cannot rename %1 to %2: %3")
-                     .arg(oldFile, fileName, QString::fromLocal8Bit(std::strerror(errno))));
+            Fail(Caption(381).arg(oldFile, fileName, QString::fromLocal8Bit(std::strerror(errno))));
         taken = true;
     });
     if (taken)
@@ -251,7 +250,7 @@ void Delete_Virtual_Folder(const QString &fileName)
         return;
     Without_Journal(path, [&] {
         if (::unlink(QFile::encodeName(path).constData()) != 0)
-            Fail(QStringLiteral("Cannot delete %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+            Fail(Caption(382).arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     });
 }
 

@@ -543,11 +543,16 @@ private slots:
         UsersFixture fixture;
         const QString bad = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("bad.dat")), 20000);
         {
-            // Its schema still reads; a page of rows in the middle does not.
+            // Its schema still reads; rows amid the results do not. The
+            // rows and their indexes share the pages after the template's,
+            // in an order the engine chooses: every page of a stretch amid
+            // them is damaged, so some rows are, whatever the layout.
             QByteArray bytes = test::Read_File(bad);
-            QVERIFY(bytes.size() > 64 * 1024);
-            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i)
-                bytes[i] = char(bytes[i] ^ 0x5A);
+            const qsizetype from = (QFileInfo(Template_Store_Path()).size() + bytes.size()) / 2;
+            QVERIFY(from + 16384 < bytes.size() - 4096);
+            for (qsizetype at = from; at < from + 16384; at += 512)
+                for (qsizetype i = at; i < at + 64; ++i)
+                    bytes[i] = char(bytes[i] ^ 0x5A);
             QVERIFY(test::Write_File(bad, bytes));
         }
         const QString good = test::New_User_Store(fixture.folder.file(QStringLiteral("good.dat")));
