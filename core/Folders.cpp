@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Platform.h"
 #include "Settings.h"
+#include "Store.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -47,16 +48,8 @@ bool Copy_File_Private(const QString &source, const QString &target)
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, runnable ? 0700 : 0600);
     if (fd < 0)
         return false;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool complete = ::close(fd) == 0 && written == bytes.size();
+    const int code = store::Write_All(fd, bytes);
+    const bool complete = ::close(fd) == 0 && code == 0;
     if (!complete)
         ::unlink(name.constData());
     return complete;
@@ -306,18 +299,7 @@ bool Write_Temp_File(const QString &folder, const QString &name, const QByteArra
             *error = Error_Text(errno, folder + name);
         return false;
     }
-    qsizetype written = 0;
-    int code = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            code = n < 0 ? errno : EIO;
-            break;
-        }
-        written += n;
-    }
+    int code = store::Write_All(fd, bytes);
     if (::close(fd) != 0 && code == 0)
         code = errno;
     if (code != 0) {

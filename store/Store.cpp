@@ -418,6 +418,20 @@ QString Quote_Identifier(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+int Write_All(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
+
 void Copy_Template(const QString &templatePath, const QString &targetPath)
 {
     QFile source(templatePath);
@@ -439,16 +453,7 @@ void Copy_Template(const QString &templatePath, const QString &targetPath)
     }
     if (fd < 0)
         return;
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += n;
-    }
-    const bool complete = written == bytes.size() && ::fsync(fd) == 0;
+    const bool complete = Write_All(fd, bytes) == 0 && ::fsync(fd) == 0;
     ::close(fd);
     if (!complete || ::rename(part.constData(), target.constData()) != 0)
         ::unlink(part.constData());

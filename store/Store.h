@@ -61,6 +61,11 @@ const StoreTexts &Store_Texts();
 // link to one.
 void Require_Regular_File(const QString &path);
 
+// Writes all of bytes to the open file fd, going on after an interrupted or
+// short write: 0 when everything was written, the system's error otherwise
+// (EIO when the file takes no more).
+int Write_All(int fd, const QByteArray &bytes);
+
 // "x'<64 hex>'": the raw 256-bit key of a password (SHA-256 of its UTF-8
 // bytes), so no key derivation runs on every open.
 QByteArray Raw_Key(const QString &password);

@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +55,16 @@ QList<Phrase> Make_Subject_With_Seconds(const QString &fileName, const QStringLi
     Write_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode, phrases);
     return phrases;
 }
+
+// A scratch data folder (where the trash is) for one test, the previous
+// one given back at its end.
+struct DataHome {
+    QTemporaryDir dir;
+    QByteArray previous = qgetenv("XDG_DATA_HOME");
+    DataHome() { qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", previous); }
+    QString path() const { return dir.path(); }
+};
 
 QString Integrity(const QString &path)
 {
@@ -239,10 +248,7 @@ private slots:
     {
         test::ProgramFolder folder;
         folder.setPaths();
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
-        const auto restore = qScopeGuard([&oldHome] { qputenv("XDG_DATA_HOME", oldHome); });
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        const DataHome home;
         Create_Virtual_Folder(QStringLiteral("Trip"));
         Add_Virtual_Subject(Folder_Path(QStringLiteral("Trip")), QStringLiteral("Airport"));
         const QByteArray bytes = test::Read_File(Folder_Path(QStringLiteral("Trip")));
@@ -283,10 +289,7 @@ private slots:
         QFETCH(QString, change);
         test::ProgramFolder folder;
         folder.setPaths();
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
-        const auto restore = qScopeGuard([&oldHome] { qputenv("XDG_DATA_HOME", oldHome); });
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        const DataHome home;
         const QString trip = Folder_Path(QStringLiteral("Trip"));
         Create_Virtual_Folder(QStringLiteral("Trip"));
         const qint64 key = Add_Virtual_Subject(trip, QStringLiteral("Airport"));
