@@ -273,7 +273,18 @@ int frmCustomSubject::Image(const QTreeWidgetItem *node)
 QTreeWidgetItem *frmCustomSubject::Add_Node(EditorTree *tree, QTreeWidgetItem *parent, const QString &text,
                                             int image, int selectedImage, bool bold)
 {
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    QTreeWidgetItem *node = Make_Node(tree, text, image, selectedImage, bold);
+    if (parent)
+        parent->addChild(node);
+    else
+        tree->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem *frmCustomSubject::Make_Node(EditorTree *tree, const QString &text, int image, int selectedImage,
+                                             bool bold)
+{
+    auto *node = new QTreeWidgetItem;
     node->setText(0, text);
     Set_Images(node, image, selectedImage);
     if (bold) {
@@ -360,16 +371,22 @@ void frmCustomSubject::Fill_Installed_Tree()
     File1 = Subject_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
     MessageSeam &messages = *platform().messages;
     FramePacer progress;
+    // Made apart from the tree and added in one step: the tree then tells
+    // its view once, not once per subject.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(File1.size());
     for (int i = 0; i < File1.size(); ++i) {
         const QString title = Proper_Title(File1.at(i));
-        QTreeWidgetItem *node = Add_Node(TreeSubjects, root, title.trimmed(), 5, 6);
+        QTreeWidgetItem *node = Make_Node(TreeSubjects, title.trimmed(), 5, 6);
         Set_Tag(node, QString::number(i));
+        nodes.append(node);
         if (!progress.Due())
             continue;
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         QCoreApplication::processEvents();
     }
+    root->addChildren(nodes);
 }
 
 void frmCustomSubject::Fill_Virtual_Tree()
@@ -378,12 +395,15 @@ void frmCustomSubject::Fill_Virtual_Tree()
     MessageSeam &messages = *platform().messages;
     FramePacer progress;
     for (const QString &file : File2) {
-        QTreeWidgetItem *folder = Add_Node(TreeVirtual, nullptr, Virtual_Folder_Name(file), 3, 0, true);
+        // Filled apart from the tree, then added with its subjects in one step.
+        QTreeWidgetItem *folder = Make_Node(TreeVirtual, Virtual_Folder_Name(file), 3, 0, true);
         Set_Tag(folder, file);
+        QString problem;
         try {
             for (const VirtualSubject &subject : Read_Virtual_Subjects(Virtual_Folder_Path(file))) {
-                QTreeWidgetItem *node = Add_Node(TreeVirtual, folder, subject.name, 7, 8);
+                QTreeWidgetItem *node = Make_Node(TreeVirtual, subject.name, 7, 8);
                 Set_Tag(node, QString::number(subject.nParent));
+                folder->addChild(node);
                 if (!progress.Due())
                     continue;
                 if (messages.Notice_Visible())
@@ -391,9 +411,12 @@ void frmCustomSubject::Fill_Virtual_Tree()
                 QCoreApplication::processEvents();
             }
         } catch (const std::exception &error) {
-            // The folder stays, so it can still be deleted.
-            Show_Error_Box(QStringLiteral("Fill_Virtual_Tree"), file + QStringLiteral(": ") + Error_Text(error));
+            problem = file + QStringLiteral(": ") + Error_Text(error);
         }
+        TreeVirtual->addTopLevelItem(folder);
+        // The folder stays, so it can still be deleted.
+        if (!problem.isNull())
+            Show_Error_Box(QStringLiteral("Fill_Virtual_Tree"), problem);
     }
 }
 

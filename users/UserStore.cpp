@@ -234,13 +234,25 @@ void Ensure_Result_Indexes()
     store::In_Transaction(connection, [&] {
         // Read again inside the transaction: another program may have done it.
         const QMap<QString, QString> present = indexes(connection);
+        const auto drop = [&connection](const QString &name) {
+            connection.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(name));
+        };
+        // A name the new definitions use goes first; the other old indexes
+        // go after the new ones are made. The engine then writes the new
+        // ones, in key order, onto pages added at the end of the file, where
+        // a listing reads them as neighbours; made on the pages just freed,
+        // they would lie scattered through the store.
         for (auto index = present.cbegin(); index != present.cend(); ++index) {
-            if (wanted.value(index.key()) != index.value())
-                connection.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(index.key()));
+            if (wanted.contains(index.key()) && wanted.value(index.key()) != index.value())
+                drop(index.key());
         }
         for (auto index = wanted.cbegin(); index != wanted.cend(); ++index) {
             if (present.value(index.key()) != index.value())
                 connection.execute(index.value());
+        }
+        for (auto index = present.cbegin(); index != present.cend(); ++index) {
+            if (!wanted.contains(index.key()))
+                drop(index.key());
         }
     });
 }

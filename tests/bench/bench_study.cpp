@@ -1,5 +1,5 @@
 // Figures of the subject tree, the random phrase draw, a subject click, the
-// start of a study run and listening: bench_study [RUNS] [--shipped-only].
+// start of a study run and listening: bench_study [RUNS] [--shipped-only | --sizes-only].
 // Prints medians.
 //
 // The reads are timed on the shipped subjects (real spoken sounds, several
@@ -446,18 +446,25 @@ int main(int argc, char **argv)
     Q_INIT_RESOURCE(lumivera_artwork);
     int runs = 7;
     bool generated = true;
+    bool sizesOnly = false;  // the catalogue of 12 against 10,000 alone
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--shipped-only")
             generated = false;
+        else if (QByteArray(argv[i]) == "--sizes-only")
+            sizesOnly = true;
         else
             runs = std::max(1, atoi(argv[i]));
     }
     std::printf("Medians of %d runs (wall ms, then this thread's processor ms); load average at the start: %s\n", runs,
                 qPrintable(Load_Average()));
-    Shipped_Catalogue(runs);
-    if (generated) {
-        Generated_Catalogue(runs);
+    if (sizesOnly) {
         Catalogue_Sizes(runs);
+    } else {
+        Shipped_Catalogue(runs);
+        if (generated) {
+            Generated_Catalogue(runs);
+            Catalogue_Sizes(runs);
+        }
     }
     std::printf("Load average at the end: %s\n", qPrintable(Load_Average()));
     return 0;
