@@ -3,6 +3,7 @@
 // Every folder path uses the platform's separator and ends in one.
 
 #include <QString>
+#include <QStringList>
 
 namespace lumi {
 
@@ -47,8 +48,13 @@ bool Folder_Is_Read_Only(const QString &folder);
 QString Get_Application_Data_Folder();
 // Copies a folder with all its contents; the copies are writable.
 void Copy_Folder(const QString &source, const QString &target);
+// The machine's subject folders: "lumivera/<ProgramCode>/" and caption 10
+// under each folder of $XDG_DATA_DIRS (by default /usr/local/share and
+// /usr/share), in that order.
+QStringList Machine_Subjects_Folders();
 // Decides DataDir (creating and seeding it when needed) and the subject and
-// activity folders.
+// activity folders; a read-only program folder adds the user's own and the
+// machine's subject folders.
 void Set_Paths();
 // Writes "ProgramDir", "InstalledSubjectsDir" and "VirtualSubjectsDir" to the
 // settings key when they differ (letter case ignored) from the stored ones.

@@ -55,13 +55,13 @@ public:
 
 // Qt's own dialog, not the desktop's: it speaks the students' language (the
 // desktop's speaks the desktop's).
-QString Run_Save_Dialog(const QString &title, const QString &path, const QString &filter)
+QString Run_File_Dialog(const QString &title, const QString &path, const QString &filter, bool save)
 {
     QFileDialog dialog(Owner(), title, path, filter);
-    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setProxyModel(new StudentsFileList(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -181,7 +181,15 @@ QString FileDialogs::Save_File_Name(const QString &title, const QString &suggest
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return Run_Save_Dialog(title, QDir(folder).filePath(suggestedName), filter);
+    return Run_File_Dialog(title, QDir(folder).filePath(suggestedName), filter, true);
+}
+
+QString FileDialogs::Open_File_Name(const QString &title, const QString &filter)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    return Run_File_Dialog(title, folder, filter, false);
 }
 
 WidgetPlatform::WidgetPlatform() : m_previous(platform())

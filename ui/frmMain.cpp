@@ -13,6 +13,7 @@
 #include "SideMenu.h"
 #include "TickerBox.h"
 #include "StudyRun.h"
+#include "SubjectFolders.h"
 #include "SubjectTree.h"
 #include "frmAdmin.h"
 #include "frmCustomSubject.h"
@@ -376,7 +377,7 @@ void frmMain::Create_Virtual_Subjects()
 
 void frmMain::Open_Subjects_Folder()
 {
-    users::Open_Subjects_Folder();
+    lumi::Open_Subjects_Folder();
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent *)
