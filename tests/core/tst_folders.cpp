@@ -55,6 +55,8 @@ ProbeResult Run_Probe(const QString &programFolder, const QString &home)
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    // Relative entries mean nothing; a repeated one counts once.
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/srv/share/:share::/usr/share:/srv/share"));
     process.setProcessEnvironment(env);
     if (::getuid() == 0) {
         process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -134,6 +136,9 @@ private slots:
         QCOMPARE(result.values.value(QStringLiteral("InstalledSubjectsDir")),
                  program + QLatin1Char('/') + Installed_Folder_Name() + QLatin1Char('/'));
         QCOMPARE(result.values.value(QStringLiteral("ActivitiesDir")), program + QStringLiteral("/Activities/"));
+        // The program folder is the only place of subjects.
+        QCOMPARE(result.values.value(QStringLiteral("UserSubjectsDir")), QString());
+        QCOMPARE(result.values.value(QStringLiteral("MachineSubjectsDirs")), QString());
         // The probe file is gone, and a user's own "test.txt" is never touched.
         QCOMPARE(Entries(program), before);
         QVERIFY(Entries(home + QStringLiteral("/data")).isEmpty());
@@ -168,8 +173,16 @@ private slots:
         QCOMPARE(first.values.value(QStringLiteral("DataDir")), dataDir);
         const QString virtualDir = dataDir + Virtual_Folder_Name() + QLatin1Char('/');
         QCOMPARE(first.values.value(QStringLiteral("VirtualSubjectsDir")), virtualDir);
-        // Subjects and activities stay in the program folder.
+        // Shipped subjects and activities stay in the program folder; the
+        // user's own subjects and the machine's are looked up before them.
         QCOMPARE(first.values.value(QStringLiteral("ActivitiesDir")), program + QStringLiteral("/Activities/"));
+        QCOMPARE(first.values.value(QStringLiteral("InstalledSubjectsDir")),
+                 program + QLatin1Char('/') + Installed_Folder_Name() + QLatin1Char('/'));
+        QCOMPARE(first.values.value(QStringLiteral("UserSubjectsDir")), dataDir + Installed_Folder_Name() + QLatin1Char('/'));
+        const QString machine = QStringLiteral("/lumivera/") + lumi::Built_Program_Code() + QLatin1Char('/')
+            + Installed_Folder_Name() + QLatin1Char('/');
+        QCOMPARE(first.values.value(QStringLiteral("MachineSubjectsDirs")),
+                 QStringLiteral("/srv/share") + machine + QStringLiteral(":/usr/share") + machine);
         QCOMPARE(lumi::test::Read_File(virtualDir + QStringLiteral("Shipped.vspa")), QByteArray("shipped"));
         QVERIFY(QFileInfo(virtualDir + QStringLiteral("Shipped.vspa")).permissions() & QFileDevice::WriteOwner);
 
