@@ -15,11 +15,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,16 +159,17 @@ private slots:
 
         QStringList names;
         if (kind == QLatin1String("unreadable") && ::geteuid() == 0) {
-            // Root reads any folder: the listing is made as another user.
-            for (const QString &folder : {at.places.path(), at.program.path()})
-                ::chmod(QFile::encodeName(folder).constData(), 0755);
-            QProcess::execute(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), at.shipped()});
+            // Root reads any folder: the listing is made by a child without
+            // the capabilities that pass over rights (its own folders stay
+            // its owner's to read).
             int pipe[2];
             QVERIFY(::pipe(pipe) == 0);
             const pid_t child = ::fork();
             if (child == 0) {
                 ::close(pipe[0]);
-                if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+                __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
+                __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] {};
+                if (::syscall(SYS_capset, &header, none) != 0)
                     ::_exit(2);
                 const QByteArray answer = (Subject_Names().join(QLatin1Char('|')) + QLatin1Char('\n')
                                            + Subject_Path(QStringLiteral("Food.spa")))
