@@ -1,8 +1,10 @@
 #include "SubjectFolders.h"
 
 #include "Captions.h"
+#include "Folders.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "Store.h"
 #include "SubjectCheck.h"
 
 #include <QDir>
@@ -67,20 +69,6 @@ QSet<QString> List_Folder(const QString &folder, std::optional<FileIdentity> *id
     }
     ::close(fd);
     return names;
-}
-
-bool Write_All(int fd, const QByteArray &bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        written += n;
-    }
-    return true;
 }
 
 // The bytes of a regular file, opened without following a link.
@@ -207,15 +195,7 @@ QString Make_User_Subjects_Folder(QString *error)
     }
     // The data folder above is normally there already; whatever is missing
     // is made for its owner alone.
-    const QString above = QFileInfo(QDir::cleanPath(folder)).path();
-    if (!QFileInfo(above).isDir()) {
-        QStringList missing;
-        for (QString path = above; !QFileInfo(path).exists() && path != QFileInfo(path).path();
-             path = QFileInfo(path).path())
-            missing.prepend(path);
-        for (const QString &path : missing)
-            ::mkdir(QFile::encodeName(path).constData(), 0700);
-    }
+    Make_Private_Path(QFileInfo(QDir::cleanPath(folder)).path());
     const QByteArray name = QFile::encodeName(QDir::cleanPath(folder));
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
         if (error)
@@ -296,8 +276,9 @@ QString Writable_Subject_Path(const QString &fileName, bool *copied, QString *er
     if (fd < 0) {
         code = errno;
     } else {
-        if (!Write_All(fd, *bytes) || ::fsync(fd) != 0)
-            code = errno ? errno : EIO;
+        code = store::Write_All(fd, *bytes);
+        if (code == 0 && ::fsync(fd) != 0)
+            code = errno;
         if (::close(fd) != 0 && code == 0)
             code = errno;
         // A link never replaces what is at the name: a copy made meanwhile stays.

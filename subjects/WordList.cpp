@@ -302,7 +302,8 @@ WordListSubject Make_Word_List_Subject(const QString &listPath, const QString &t
             spoken(int(phrases.size()));
     }
     try {
-        Write_Subject_File(folder + fileName, G().ProgramCode, phrases);
+        // What is made in the user's own folder is the user's alone.
+        Write_Subject_File(folder + fileName, G().ProgramCode, phrases, G().UserSubjectsDir.isEmpty() ? 0666 : 0600);
     } catch (const store::StoreError &failure) {
         made.problems << Caption(476) + QLatin1Char(' ') + failure.message();
         return made;

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
@@ -62,6 +63,10 @@ QString Run_File_Dialog(const QString &title, const QString &path, const QString
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // A name typed without the suggested name's suffix gets it before the
+    // dialog asks whether to replace a file of that name.
+    if (save)
+        dialog.setDefaultSuffix(QFileInfo(path).suffix());
     dialog.setProxyModel(new StudentsFileList(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -176,20 +181,26 @@ QSize DesktopScreen::Screen_Size()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+namespace {
+
+// The user's documents folder; where there is none, a dialog would open in
+// whatever folder the program was started from.
+QString Documents_Folder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}
+
+}  // namespace
+
 QString FileDialogs::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QDir::homePath();
-    return Run_File_Dialog(title, QDir(folder).filePath(suggestedName), filter, true);
+    return Run_File_Dialog(title, QDir(Documents_Folder()).filePath(suggestedName), filter, true);
 }
 
 QString FileDialogs::Open_File_Name(const QString &title, const QString &filter)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QDir(folder).exists())
-        folder = QDir::homePath();
-    return Run_File_Dialog(title, folder, filter, false);
+    return Run_File_Dialog(title, Documents_Folder(), filter, false);
 }
 
 WidgetPlatform::WidgetPlatform() : m_previous(platform())

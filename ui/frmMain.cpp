@@ -198,7 +198,7 @@ void frmMain::Get_Settings()
     const Globals &g = G();
     platform().clock->Randomize();
     const QString installed = g.DataDir + Caption(10);
-    if (!QDir(installed).exists() && !QDir().mkpath(installed)) {
+    if (!Make_Private_Path(installed)) {
         Show_Error_Box(QStringLiteral("Get_Settings"), Caption(176) + QLatin1Char(' ') + installed);
         return;
     }

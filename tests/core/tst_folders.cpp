@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -47,12 +48,12 @@ public:
     QString path;
 };
 
-ProbeResult Run_Probe(const QString &programFolder, const QString &home)
+ProbeResult Run_Probe(const QString &programFolder, const QString &home, const QString &dataHome = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? home + QStringLiteral("/data") : dataHome);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     // Relative entries mean nothing; a repeated one counts once.
@@ -113,6 +114,11 @@ private:
         lumi::test::ProgramFolder reference;
         return lumi::Caption(11);
     }
+    static QString Caption_Text(int n)
+    {
+        lumi::test::ProgramFolder reference;
+        return lumi::Caption(n);
+    }
     static QString Installed_Folder_Name()
     {
         lumi::test::ProgramFolder reference;
@@ -157,8 +163,37 @@ private slots:
         QCOMPARE(lumi::test::Read_File(program + QStringLiteral("/test.txt")), QByteArray("my notes"));
     }
 
+    // No data folder can be had (the home's data folder cannot be made):
+    // the centre says so and stops, and keeps nothing in a temporary folder
+    // that the next start would not find.
+    void noDataFolderStops()
+    {
+        Scratch scratch;
+        const QString home = scratch.make(QStringLiteral("home"), 0755, true);
+        scratch.make(QStringLiteral("home/tmp"), 0700, true);
+        scratch.make(QStringLiteral("locked"), 0555, false);
+        const QString program = makeProgramFolder(scratch, 0555, false);
+        const ProbeResult result = Run_Probe(program, home, scratch.path + QStringLiteral("/locked/data"));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.output.contains(Caption_Text(339)), qPrintable(result.output));
+        QVERIFY(!result.values.contains(QStringLiteral("DataDir")));
+        QCOMPARE(Entries(home + QStringLiteral("/tmp")), QStringList());
+        QCOMPARE(Entries(scratch.path + QStringLiteral("/locked")), QStringList());
+    }
+
+    void readOnlyProgramFolderSeedsOnce_data()
+    {
+        // The data folder and what is seeded into it are the user's alone,
+        // whatever the umask and the rights the program folder's files have.
+        QTest::addColumn<int>("umask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
     void readOnlyProgramFolderSeedsOnce()
     {
+        QFETCH(int, umask);
+        const mode_t previous = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
         Scratch scratch;
         const QString home = scratch.make(QStringLiteral("home"), 0755, true);
         scratch.make(QStringLiteral("home/tmp"), 0700, true);
@@ -184,7 +219,9 @@ private slots:
         QCOMPARE(first.values.value(QStringLiteral("MachineSubjectsDirs")),
                  QStringLiteral("/srv/share") + machine + QStringLiteral(":/usr/share") + machine);
         QCOMPARE(lumi::test::Read_File(virtualDir + QStringLiteral("Shipped.vspa")), QByteArray("shipped"));
-        QVERIFY(QFileInfo(virtualDir + QStringLiteral("Shipped.vspa")).permissions() & QFileDevice::WriteOwner);
+        QCOMPARE(lumi::test::File_Mode(dataDir), 0700);
+        QCOMPARE(lumi::test::File_Mode(virtualDir), 0700);
+        QCOMPARE(lumi::test::File_Mode(virtualDir + QStringLiteral("Shipped.vspa")), 0600);
 
         // The user's own changes are never overwritten by a later start.
         QVERIFY(lumi::test::Write_File(virtualDir + QStringLiteral("Shipped.vspa"), "changed by the user"));

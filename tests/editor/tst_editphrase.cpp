@@ -131,6 +131,8 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 QCOMPARE(copied[i].sound, phrases[i].sound);
             QCOMPARE(QDir(G().UserSubjectsDir).entryList(QDir::Files | QDir::Hidden), QStringList{"Edit.spa"});
+            QCOMPARE(test::File_Mode(G().UserSubjectsDir), 0700);
+            QCOMPARE(test::File_Mode(copy), 0600);
         }
 
         // An edit that fails leaves no copy behind to hide the installed one.

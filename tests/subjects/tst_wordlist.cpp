@@ -186,6 +186,9 @@ private slots:
         QCOMPARE(Subject_Path(made.fileName), path);
         QVERIFY(Subject_Names().contains(made.fileName));
         QCOMPARE(Subject_Problems(path, G().ProgramCode), QStringList());
+        // The user's folder and what is made in it are the user's alone.
+        QCOMPARE(test::File_Mode(G().UserSubjectsDir), 0700);
+        QCOMPARE(test::File_Mode(path), 0600);
         const QList<Phrase> phrases = Read_Phrases(path, WithSound::Yes);
         QCOMPARE(phrases.size(), 2);
         QCOMPARE(phrases[1].phrase, QStringLiteral("Buenas noches"));
