@@ -2,13 +2,13 @@
 
 #include "Browse.h"
 #include "Captions.h"
-#include "FolderListing.h"
 #include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "VirtualFile.h"
 #include "Widgets.h"
 
@@ -239,7 +239,7 @@ void SubjectTree::Plan_Reads()
 
 QStringList SubjectTree::Installed_Files() const
 {
-    return Subject_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+    return Subject_Names();
 }
 
 void SubjectTree::Create_Folders()
@@ -284,7 +284,7 @@ void SubjectTree::Get_Subjects()
 void SubjectTree::Get_vSubjects()
 {
     MessageSeam &messages = *platform().messages;
-    const QStringList files = Subject_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    const QStringList files = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
     FramePacer progress;
     for (const QString &file : files) {
         // Filled apart from the tree, then added with its subjects in one step.
@@ -332,7 +332,9 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
         return;
     platform().clock->Randomize();
     if (Installed_Files().isEmpty()) {
-        Message_Box(Caption(131) + QStringLiteral(" \n\n") + G().InstalledSubjectsDir + QStringLiteral("\n\n")
+        // The folder named is the one subjects are added to.
+        const QString folder = G().UserSubjectsDir.isEmpty() ? G().InstalledSubjectsDir : G().UserSubjectsDir;
+        Message_Box(Caption(131) + QStringLiteral(" \n\n") + folder + QStringLiteral("\n\n")
                         + Caption(132) + QLatin1Char('\n'),
                     Default_Title(), Buttons::Ok, Icon::None);
         return;
@@ -429,7 +431,7 @@ void SubjectTree::Get_Phrases(const QString &fileName)
         return;
     BusyWindow busy(m_window);
     try {
-        for (const Phrase &phrase : Read_Phrases(G().InstalledSubjectsDir + fileName))
+        for (const Phrase &phrase : Read_Phrases(Subject_Path(fileName)))
             Add_Node(node, phrase.translation, NodeTag::Phrase(fileName, phrase), 9, 0);
     } catch (const std::exception &error) {
         qDeleteAll(node->takeChildren());

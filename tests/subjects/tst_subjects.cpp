@@ -6,7 +6,6 @@
 #include "HandOffLimits.h"
 #include "Globals.h"
 #include "Connections.h"
-#include "FolderListing.h"
 #include "NodeTag.h"
 #include "ReadOnlyFiles.h"
 #include "Store.h"
@@ -27,9 +26,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-
-#include <ctime>
-#include <fcntl.h>
 
 using namespace lumi;
 using namespace lumi::test;
@@ -149,8 +145,6 @@ private slots:
 
     void wave_data();
     void wave();
-
-    void folderListingKeptWhileUnchanged();
 
     void subjectProblems_data();
     void subjectProblems();
@@ -969,47 +963,6 @@ void SubjectsTest::rewrittenSubjectIsReplacedWhole()
     QCOMPARE(Phrase_Count(path), 3);
     QCOMPARE(Read_Phrases(path)[2].phrase, QStringLiteral("Frase 3"));
     QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
-}
-
-// A list is kept (the same list handed out again) only while the folder is
-// unchanged and its last change lies seconds back; a file added or removed
-// is seen at the next call.
-void SubjectsTest::folderListingKeptWhileUnchanged()
-{
-    QTemporaryDir dir;
-    const QString folder = dir.path() + QLatin1Char('/');
-    const auto touch = [&](const QString &name) {
-        QFile file(folder + name);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-    };
-    const auto age = [&] {
-        timespec times[2] {};
-        clock_gettime(CLOCK_REALTIME, &times[0]);
-        times[0].tv_sec -= 3600;
-        times[1] = times[0];
-        QCOMPARE(utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), times, 0), 0);
-    };
-    const QString pattern = QStringLiteral("*.spa");
-    touch(QStringLiteral("B.spa"));
-    touch(QStringLiteral("a.spa"));
-    touch(QStringLiteral("notes.txt"));
-    age();
-    const QStringList first = Subject_Files(folder, pattern);
-    QCOMPARE(first, (QStringList{"a.spa", "B.spa"}));
-    const QStringList again = Subject_Files(folder, pattern);
-    QCOMPARE(again.constData(), first.constData());
-    QCOMPARE(Subject_Files(folder, QStringLiteral("*.txt")), QStringList{"notes.txt"});
-
-    touch(QStringLiteral("C.spa"));
-    const QStringList added = Subject_Files(folder, pattern);
-    QCOMPARE(added, (QStringList{"a.spa", "B.spa", "C.spa"}));
-    // Changed just now: listed anew at every call.
-    QVERIFY(Subject_Files(folder, pattern).constData() != added.constData());
-
-    QVERIFY(QFile::remove(folder + QStringLiteral("a.spa")));
-    age();
-    QCOMPARE(Subject_Files(folder, pattern), (QStringList{"B.spa", "C.spa"}));
-    QCOMPARE(Subject_Files(QStringLiteral("/nonexistent-folder/"), pattern), QStringList());
 }
 
 QTEST_GUILESS_MAIN(SubjectsTest)
