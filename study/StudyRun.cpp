@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "HandOffLimits.h"
+#include "HandOffSources.h"
 #include "Platform.h"
 #include "ReadAhead.h"
 #include "SubjectCheck.h"
@@ -56,6 +57,30 @@ QString Sound_File_Path(int slot)
     return Sound_File_In(Temp_Folder(), slot);
 }
 
+namespace {
+
+// Written as a new file beside its name (never through whatever is found
+// there) and renamed into place when complete, so the activity never reads
+// half a file. Not flushed to the disk: the file lives only as long as the
+// run, and a flush costs more than the run.
+bool Write_In_Place(const QString &path, const QByteArray &bytes, QString *error)
+{
+    const QString partial = path + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!Write_New_File(partial, bytes, error))
+        return false;
+    if (!Move_Over(partial, path)) {
+        if (error)
+            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
+                + QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool Write_Study_File(const QString &subjectText, QString *error)
 {
     const Globals &g = G();
@@ -86,23 +111,17 @@ bool Write_Study_File(const QString &subjectText, QString *error)
             *error = Caption(288).arg((bytes.size() + 1023) / 1024).arg(MaxHandOffBytes / 1024);
         return false;
     }
-    // Written as a new file beside its name (never through whatever is found
-    // there) and renamed into place when complete, so the activity never
-    // reads half a file. Not flushed to the disk: the file lives only as
-    // long as the run, and a flush costs more than the run.
     const QString path = Study_File_Path();
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!Write_New_File(partial, bytes, error))
+    QList<PhraseSource> sources;
+    for (int k = 1; k <= study.PhraseCount; ++k)
+        sources.append({study.StudyPhrases[k - 1].file, study.StudyPhrases[k - 1].phraseNumber});
+    const QString sourcesPath = Phrase_Sources_Path(path);
+    if (!Write_In_Place(sourcesPath, Phrase_Sources_Text(Run_Number(), sources), error))
         return false;
-    if (!Move_Over(partial, path)) {
-        if (error)
-            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                + QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
+    if (Write_In_Place(path, bytes, error))
+        return true;
+    QFile::remove(sourcesPath);
+    return false;
 }
 
 namespace {
@@ -118,6 +137,7 @@ void Delete_Study_Files_In(const QString &folder)
     for (int k = 1; k <= StudySlots; ++k)
         QFile::remove(Sound_File_In(folder, k));
     QFile::remove(folder + Study_File_Name());
+    QFile::remove(Phrase_Sources_Path(folder + Study_File_Name()));
 }
 
 }  // namespace

@@ -153,13 +153,15 @@ void ActivityWindow::setKeysHint(const QString &hint)
     m_hint->setText(hint);
 }
 
-void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence)
+void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence,
+                               const QList<PhraseOutcome> &outcomes)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_finishedAt = platform().clock->Now();
     m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
+    m_row.phrases = Phrase_Result_Rows(outcomes, m_handOff.sources, m_handOff.userName, displayName(), m_finishedAt);
     m_sentence->setText(sentence);
     m_resultLine->setText(text(Text::ResultLine).arg(textScore));
     m_hint->setText(text(Text::CloseHint));

@@ -7,6 +7,7 @@
 #include "ProgressChart.h"
 #include "ProgressFacts.h"
 #include "ResultListModel.h"
+#include "Review.h"
 #include "StudyRun.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -36,10 +37,11 @@ QString Error_Text(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// The list alone, as the window is laid out, or the list above the chart
-// and its facts.
-constexpr int List_Rect[4] = {3900, 825, 7935, 7665};
-constexpr int Short_List_Rect[4] = {3900, 825, 7935, 3900};
+// The list alone, or the list above the chart and its facts; both below
+// the line of the chosen student's phrases to review.
+constexpr int Review_Rect[4] = {3900, 825, 7935, 300};
+constexpr int List_Rect[4] = {3900, 1155, 7935, 7335};
+constexpr int Short_List_Rect[4] = {3900, 1155, 7935, 3570};
 constexpr int Chart_Rect[4] = {3900, 4800, 7935, 2850};
 constexpr int Facts_Rect[4] = {3900, 7710, 7935, 780};
 
@@ -152,7 +154,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     ListModel = new ResultListModel(ListView1);
     ListView1->setModel(ListModel);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ui::Place(ListView1, 3900, 825, 7935, 7665);
+    Place(ListView1, List_Rect);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -160,6 +162,13 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setFont(listFont);
+
+    lblReview = new QLabel(this);
+    lblReview->setObjectName(QStringLiteral("lblReview"));
+    Place(lblReview, Review_Rect);
+    lblReview->setFont(ui::Named_Font(QStringLiteral("Arial"), 8.25, true));
+    lblReview->setPalette(white);
+    lblReview->setTextFormat(Qt::PlainText);
 
     // Beside the view chooser: the chart and the export.
     btnChart = ui::Make_Picture_Button(this, QStringLiteral("btnChart"), Caption(250), 3990, 375, 1950, 360);
@@ -253,6 +262,7 @@ void frmAdmin::cboView_Click(int index)
     ListModel->clear();
     m_listed.reset();
     mnuExportListing->setEnabled(false);
+    lblReview->clear();
     Refresh_Chart();
     if (index < 0 || index >= Progress_View_Count)
         return;
@@ -301,6 +311,7 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
 {
     if (!node || NodeKind(node->data(0, KindRole).toInt()) == NodeKind::Nothing)
         return;
+    Show_Review_Counts(node);
     if (!node->parent()) {
         node->setExpanded(!node->isExpanded());
         return;
@@ -329,6 +340,26 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
         platform().messages->Show_Message(message);
     }
     Refresh_Chart();
+}
+
+void frmAdmin::Show_Review_Counts(const QTreeWidgetItem *node)
+{
+    const auto isStudent = [](const QTreeWidgetItem *item) {
+        return item && NodeKind(item->data(0, KindRole).toInt()) == NodeKind::Student;
+    };
+    const QTreeWidgetItem *student = isStudent(node) ? node : isStudent(node->parent()) ? node->parent() : nullptr;
+    if (!student)
+        return;
+    const QString name = student->text(0);
+    try {
+        const QDate today = platform().clock->Now().date();
+        ReviewSources sources;
+        const ReviewCounts counts = Review_Counts(Reviewable_Schedules(User_Store_Path(), name, today, sources), today);
+        lblReview->setText(Caption(514).arg(name, QString::number(counts.due), QString::number(counts.learning),
+                                            QString::number(counts.wellKnown)));
+    } catch (const std::exception &error) {
+        lblReview->setText(Caption(515) + QLatin1Char(' ') + Error_Text(error));
+    }
 }
 
 void frmAdmin::btnChart_Click(bool shown)

@@ -51,6 +51,8 @@ public:
     QAction *mnuExportAll = nullptr;
     ProgressChart *picChart = nullptr;
     QLabel *lblChartFacts = nullptr;
+    // Above the list: the phrases to review of the student chosen last.
+    QLabel *lblReview = nullptr;
 
     // The view the tree was built for, kept as the tree's "Tag" property
     // (decimal text); -1 before the first choice.
@@ -80,6 +82,8 @@ protected:
 
 private:
     void Fill_Tree(const ProgressTree &tree);
+    // The review counts of the student a node names (itself or its parent).
+    void Show_Review_Counts(const QTreeWidgetItem *node);
     QTreeWidgetItem *Make_Item(const ProgressNode &node, const QFont &boldFont) const;
     // Draws the listed rows again; nothing while the chart is hidden.
     void Refresh_Chart();
