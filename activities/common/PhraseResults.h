@@ -18,6 +18,7 @@ namespace lumi::activity
 struct PhraseOutcome {
     int phrase = -1; // index in the hand-off, from 0
     int score = 0;   // the first try, 0 to 100 (100: right)
+    bool operator==(const PhraseOutcome &other) const = default;
 };
 
 enum class LeftOutReason {

@@ -186,7 +186,7 @@ private slots:
         QVERIFY(window.btnChart->isCheckable() && !window.btnChart->isChecked());
         QVERIFY(!window.picChart->isVisible());
         QVERIFY(!window.lblChartFacts->isVisible());
-        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 1155, 7935, 7335));
         // Beside the view chooser, clear of the other controls.
         for (const QWidget *button : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport)}) {
             for (const QWidget *other : {static_cast<QWidget *>(window.cboView),
@@ -242,7 +242,7 @@ private slots:
 
         QTest::mouseClick(window.btnChart, Qt::LeftButton);
         QVERIFY(!window.picChart->isVisible());
-        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 1155, 7935, 7335));
     }
 
     void chartPaintsItsPoints()
