@@ -147,6 +147,7 @@ def main():
     write("activity_config", "buttons.sql", activity_config_sql())
     write("handoff", "three-phrases.txt", hand_off(3))
     write("handoff", "one-phrase.txt", hand_off(1))
+    write("phrase_sources", "three.src", "4242\r\n3\r\n4\tGreetings.spa\r\n2\tAt_The_Hotel.spa\r\n0\t\r\n")
     write("update_notice", "no.txt", "NO,You have the latest version.\r\n")
     write("update_notice", "yes.txt", "Lumivera notice\nYES, Version 2 is out: please update.\n\n")
     exported, by_hand = results_csv()
