@@ -115,8 +115,11 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     QList<PhraseSource> sources;
     for (int k = 1; k <= study.PhraseCount; ++k)
         sources.append({study.StudyPhrases[k - 1].file, study.StudyPhrases[k - 1].phraseNumber});
+    // The sources go first and straight to their name: an activity reads
+    // them only once the hand-off is in place.
     const QString sourcesPath = Phrase_Sources_Path(path);
-    if (!Write_In_Place(sourcesPath, Phrase_Sources_Text(Run_Number(), sources), error))
+    QFile::remove(sourcesPath);
+    if (!Write_New_File(sourcesPath, Phrase_Sources_Text(Run_Number(), sources), error))
         return false;
     if (Write_In_Place(path, bytes, error))
         return true;
