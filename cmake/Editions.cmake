@@ -11,8 +11,7 @@
 #   lumi_edition_<code>   object library naming the edition (Built_Program_Code)
 #   lumivera-<code>       the centre (file "lumivera" in its program folder)
 #   stage/<code>/         its program folder: templates, subjects, activities
-# and these variables (LUMIVERA_EDITIONS_WITH_SUBJECTS lists the built
-# editions that ship sample subjects): LUMIVERA_STAGE_DIR_<code>, LUMIVERA_NATIVE_LANGUAGE_<code>,
+# and these variables: LUMIVERA_STAGE_DIR_<code>, LUMIVERA_NATIVE_LANGUAGE_<code>,
 # LUMIVERA_LANGUAGE_CODE_<code>, LUMIVERA_INSTALLED_SUBJECTS_DIR_<code>,
 # LUMIVERA_VIRTUAL_SUBJECTS_DIR_<code>, LUMIVERA_OFFLINE_PAGE_NAME_<code>.
 # The same names without "_<code>" describe the default edition.
@@ -50,8 +49,6 @@ endforeach()
 message(STATUS "Lumivera editions: ${LUMIVERA_BUILT_EDITIONS} (default ${PROGRAM_CODE})")
 
 set(LUMIVERA_STAGE_ROOT "${CMAKE_BINARY_DIR}/stage")
-# The built editions with sample subjects (content/subjects/<code>/).
-set(LUMIVERA_EDITIONS_WITH_SUBJECTS)
 foreach(_code IN LISTS LUMIVERA_BUILT_EDITIONS)
   list(FIND LUMIVERA_KNOWN_EDITIONS ${_code} _index)
   if(_index LESS 4)
@@ -75,9 +72,6 @@ foreach(_code IN LISTS LUMIVERA_BUILT_EDITIONS)
   set(LUMIVERA_VIRTUAL_SUBJECTS_DIR_${_code} "${_stage}/${_virtual_name}")
   set(LUMIVERA_OFFLINE_PAGE_NAME_${_code} "${_offline_name}")
   file(MAKE_DIRECTORY "${_stage}/Activities" "${_stage}/${_installed_name}" "${_stage}/${_virtual_name}")
-  if(IS_DIRECTORY "${CMAKE_SOURCE_DIR}/content/subjects/${_code}")
-    list(APPEND LUMIVERA_EDITIONS_WITH_SUBJECTS ${_code})
-  endif()
 endforeach()
 
 foreach(_name STAGE_DIR NATIVE_LANGUAGE LANGUAGE_CODE INSTALLED_SUBJECTS_NAME VIRTUAL_SUBJECTS_NAME

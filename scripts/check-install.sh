@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and checks it the way a desktop
 # program is used: the desktop entries and AppStream files validate, the
-# authoring tool answers --help, and every installed edition, started as an
+# authoring tool answers --help, every installed edition's subjects pass its
+# check, and every installed edition, started as an
 # unprivileged user from its read-only program folder, reaches its login
 # window, keeps its data in that user's data folder and writes nothing under
 # the prefix.
@@ -39,16 +40,23 @@ echo "Valid: ${#entries[@]} desktop entries and their AppStream files"
 "$prefix/bin/lumivera-subject" --help | grep -q '^Usage:' || fail "lumivera-subject --help printed no usage"
 [ -f "$prefix/share/man/man1/lumivera-subject.1.gz" ] || fail "no manual page of lumivera-subject"
 "$prefix/bin/lumivera-results" --help | grep -q '^Usage:' || fail "lumivera-results --help printed no usage"
-# The installed tool finds an edition's custom.tpl in its program folder.
+# Every installed edition ships at least ten subjects and a virtual folder,
+# which pass the installed tool's check for that edition; and the installed
+# tool finds the edition's custom.tpl in its program folder.
 for folder in "$prefix"/lib/lumivera/*/; do
   code="$(basename "$folder")"
-  subject="$(find "$folder" -mindepth 2 -maxdepth 2 -type f -name "*.${code:3}" | head -n 1)"
-  [ -n "$subject" ] || continue
-  printf '[Check]\n%s|1\n' "$(basename "$subject")" >"$scratch/virtual-$code.txt"
+  mapfile -t subjects < <(find "$folder" -mindepth 2 -maxdepth 2 -type f -name "*.${code:3}" | sort)
+  mapfile -t virtuals < <(find "$folder" -mindepth 2 -maxdepth 2 -type f -name "*.v${code:3}" | sort)
+  [ "${#subjects[@]}" -ge 10 ] || fail "$code has ${#subjects[@]} installed subjects, fewer than ten"
+  [ "${#virtuals[@]}" -ge 1 ] || fail "$code has no shipped virtual folder"
+  report="$("$prefix/bin/lumivera-subject" check --code "$code" "${subjects[@]}" "${virtuals[@]}")" \
+    || { echo "$report" >&2; fail "$code: an installed subject fails the check"; }
+  printf '[Check]\n%s|1\n' "$(basename "${subjects[0]}")" >"$scratch/virtual-$code.txt"
   "$prefix/bin/lumivera-subject" virtual "$scratch/virtual-$code.txt" -o "$scratch/Check.v${code:3}" \
-    --code "$code" --subjects "$(dirname "$subject")" >/dev/null
+    --code "$code" --subjects "$(dirname "${subjects[0]}")" >/dev/null
   "$prefix/bin/lumivera-subject" check --code "$code" "$scratch/Check.v${code:3}" >/dev/null
-  echo "$code: lumivera-subject made a virtual folder from the installed custom.tpl"
+  echo "$code: ${#subjects[@]} subjects and ${#virtuals[@]} virtual folder(s) pass the check;" \
+    "lumivera-subject made a virtual folder from the installed custom.tpl"
 done
 
 # The sound and network modules lie beside each edition's program, where the
@@ -74,8 +82,10 @@ chmod -R a-w "$prefix"
 snapshot() { (cd "$prefix" && find . -printf '%p %y %s %m %T@\n' | sort); }
 before="$(snapshot)"
 
-# A display of its own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
+# A display of its own. -noreset: by default the server resets when its last
+# client leaves, and a centre started during the reset cannot connect (seen
+# now and then as one edition closes and the next starts).
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 1 60); do
   [ -s "$scratch/display" ] && break

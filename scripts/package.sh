@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the editions that ship with subjects and makes the Debian package
+# Builds all eight editions with their subjects and makes the Debian package
 # build/lumivera_<version>_<arch>.deb (install it with: sudo apt install ./build/lumivera_*.deb).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"

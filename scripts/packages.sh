@@ -2,7 +2,7 @@
 # What running the centre needs.
 LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network6 qt6-qpa-plugins qt6-translations-l10n
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsqlcipher0 libssl3 libsodium23 fonts-dejavu-core fonts-liberation xdg-utils"
-# What building it needs (the sample subjects are spoken by espeak-ng).
+# What building it needs (the shipped subjects are spoken by espeak-ng).
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
   qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libssl-dev libsodium-dev espeak-ng"
 # What only the tests and benches need (the store shell checks the documented key
@@ -13,8 +13,8 @@ LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-d
 LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool clang
   libclang-rt-14-dev"
 
-# The editions that ship with sample subjects: the ones tested and packaged.
-LUMIVERA_SHIPPED_EDITIONS="kzrspa;kzreng"
+# The editions built, tested and packaged: all eight, each with its subjects.
+LUMIVERA_SHIPPED_EDITIONS="kzrspa;kzrfre;kzrger;kzrita;kzreng;kzrfra;kzrale;kzrito"
 
 # Installs the named packages that are missing, asking apt only when needed.
 lumivera_install() {

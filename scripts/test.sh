@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the editions that ship with subjects and
-# runs every test headless; then installs the build into a scratch prefix,
+# Installs what is missing, builds all eight editions with their subjects and
+# runs every test headless (each edition has its own tests); then installs the build into a scratch prefix,
 # checks it as a desktop program and makes the Debian package.
 # SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer (and
 # skips the installation and package checks).
@@ -57,6 +57,8 @@ if [ "${SANITIZE:-0}" != "1" ]; then
                 "./usr/lib/lumivera/$code/lumivera-network.so" "./usr/share/applications/org.example.lumivera.$code.desktop"; do
       grep -qF " $path" <<<"$contents" || { echo "$deb lacks $path" >&2; exit 1; }
     done
+    subjects="$(grep -c "^.* \./usr/lib/lumivera/$code/[^/]*/[^/]*\.${code:3}\$" <<<"$contents" || true)"
+    [ "$subjects" -ge 10 ] || { echo "$deb holds $subjects subjects of $code, fewer than ten" >&2; exit 1; }
   done
   echo "Package: $deb"
 fi

@@ -118,12 +118,11 @@ private slots:
         const QDir installed(stage.filePath(Source_Caption(10, native)));
         for (const QString &name : installed.entryList(QDir::Files))
             QVERIFY2(name.endsWith(QLatin1Char('.') + edition.LanguageCode), qPrintable(name));
-        if (LUMIVERA_SHIPS_SUBJECTS) {
-            QVERIFY(installed.entryList(QDir::Files).size() >= 8);
-            QVERIFY(!QDir(stage.filePath(Source_Caption(11, native)))
-                         .entryList({QStringLiteral("*.v") + edition.LanguageCode}, QDir::Files)
-                         .isEmpty());
-        }
+        // Every edition is usable the day it is installed.
+        QVERIFY(installed.entryList(QDir::Files).size() >= 10);
+        QVERIFY(!QDir(stage.filePath(Source_Caption(11, native)))
+                     .entryList({QStringLiteral("*.v") + edition.LanguageCode}, QDir::Files)
+                     .isEmpty());
     }
 
     void centreStartsInTheStudentsLanguage()
@@ -193,11 +192,9 @@ private slots:
         for (const QString &name :
              QDir(g.InstalledSubjectsDir).entryList({QStringLiteral("*.") + edition.LanguageCode}, QDir::Files))
             expected << Proper_Title(name).trimmed();
+        QVERIFY(expected.size() >= 10);
         QStringList shown = Titles(tree.Node(1));
-        if (expected.isEmpty())
-            QCOMPARE(shown, QStringList{Caption(130)});
-        else
-            QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
+        QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(expected.begin(), expected.end()));
 
         // Activity buttons show the pictures of the students' language.
         ActivityPanel &panel = *main.activityPanel;
@@ -236,23 +233,91 @@ private slots:
         QCOMPARE(SubjectTree::Image(subject), 11);
         QVERIFY(!fake.boxes.isEmpty());
         QVERIFY2(fake.boxes.last().text.contains(edition.ProductTitle), qPrintable(fake.boxes.last().text));
-
-        // The edition's own subjects are studied, and the hand-off names the edition.
-        if (tree.Node(1)->childCount() < 2)
-            QSKIP("this edition ships no subjects");
-        QTreeWidgetItem *own = tree.Node(1)->child(1);
-        main.TreeFolders->setCurrentItem(own);
-        tree.Node_Click(own);
-        main.Activity_Click(0);
-        QCOMPARE(fake.starts.size(), 1);
         QVERIFY(QFile::remove(G().InstalledSubjectsDir + foreign));
-        QFile handOff(Study_File_Path());
-        QVERIFY(handOff.open(QIODevice::ReadOnly));
-        const QStringList lines = QString::fromUtf8(handOff.readAll()).split(QStringLiteral("\r\n"));
-        QCOMPARE(lines.value(1), edition.ProgramCode);
-        QCOMPARE(lines.value(2), edition.ProductTitle);
-        QCOMPARE(lines.value(3), edition.NativeLanguage);
-        QCOMPARE(lines.value(4), edition.TargetLanguage);
+        QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.Unload());
+    }
+
+    // As a student does it: log in, open the installed subjects, click a
+    // subject, see its phrases in the students' language, start Flashcards;
+    // then the same with a subject of the shipped virtual folder.
+    void shippedSubjectsAreStudiedWithTheMouse()
+    {
+        test::FakePlatform fake;
+        frmMain main;
+        QVERIFY(main.Load());
+        main.login->ListView1->setCurrentRow(0);
+        QTest::mouseClick(main.login->btnLogin[0], Qt::LeftButton);
+        QTRY_VERIFY(main.isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTreeWidget *view = main.TreeFolders;
+        SubjectTree &tree = *main.subjectTree;
+        const auto click = [view](QTreeWidgetItem *node) {
+            view->scrollToItem(node);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualItemRect(node).center());
+        };
+        ActivityPanel &panel = *main.activityPanel;
+        const qsizetype flashcards = panel.programs.indexOf(QStringLiteral("Flashcards"));
+        QVERIFY2(flashcards >= 0, qPrintable(panel.programs.join(QLatin1Char(' '))));
+
+        // Studies the selected subject; the hand-off names the edition and
+        // carries the phrases shown under the subject, in their order.
+        const auto study = [&](QTreeWidgetItem *subject) {
+            QCOMPARE(tree.Selected(), subject);
+            const qsizetype before = fake.starts.size();
+            QTest::mouseClick(panel.btnAct[flashcards], Qt::LeftButton);
+            QCOMPARE(fake.starts.size(), before + 1);
+            QCOMPARE(QFileInfo(fake.starts.last().program).fileName(), QStringLiteral("Flashcards"));
+            QFile handOff(Study_File_Path());
+            QVERIFY(handOff.open(QIODevice::ReadOnly));
+            const QStringList lines = QString::fromUtf8(handOff.readAll()).split(QStringLiteral("\r\n"));
+            QCOMPARE(lines.value(1), edition.ProgramCode);
+            QCOMPARE(lines.value(2), edition.ProductTitle);
+            QCOMPARE(lines.value(3), edition.NativeLanguage);
+            QCOMPARE(lines.value(4), edition.TargetLanguage);
+            QCOMPARE(lines.value(6), subject->text(0));
+            QCOMPARE(lines.value(7), QString::number(subject->childCount()));
+            for (int k = 0; k < subject->childCount(); ++k) {
+                const NodeTag tag = SubjectTree::Tag(subject->child(k));
+                const QStringList slot = lines.mid(15 + 4 * k, 3);
+                QCOMPARE(slot, (QStringList{QLatin1Char('"') + tag.field(2).value_or(QString()) + QLatin1Char('"'),
+                                            QLatin1Char('"') + tag.field(3).value_or(QString()) + QLatin1Char('"'),
+                                            QLatin1Char('"') + tag.field(4).value_or(QString()) + QLatin1Char('"')}));
+            }
+        };
+
+        QTreeWidgetItem *installed = tree.Node(1);
+        if (!installed->isExpanded())
+            click(installed);
+        QVERIFY(installed->isExpanded());
+        QVERIFY(installed->childCount() >= 10);
+        QTreeWidgetItem *subject = installed->child(installed->childCount() / 2);
+        click(subject);
+        const QList<Phrase> phrases =
+            Read_Phrases(G().InstalledSubjectsDir + SubjectTree::Tag(subject).fileName(), WithSound::No);
+        QVERIFY(phrases.size() >= 8);
+        QStringList translations;
+        for (const Phrase &phrase : phrases)
+            translations << phrase.translation;
+        QCOMPARE(Titles(subject), translations);
+        study(subject);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Study().PhraseCount, int(phrases.size()));
+
+        QTreeWidgetItem *shipped = view->topLevelItem(3);
+        QVERIFY(shipped);
+        click(shipped);
+        QVERIFY(shipped->isExpanded());
+        QVERIFY(shipped->childCount() >= 2);
+        QTreeWidgetItem *picks = shipped->child(0);
+        click(picks);
+        QVERIFY(picks->childCount() >= 2);
+        QCOMPARE(SubjectTree::Tag(picks->child(0)).kind(), NodeKind::Phrase);
+        study(picks);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(Study().PhraseCount, picks->childCount());
+        QVERIFY(fake.boxes.isEmpty());
         QVERIFY_THROWS_EXCEPTION(ProgramEnded, main.Unload());
     }
 };

@@ -1,5 +1,5 @@
-// The authoring tool lumivera-subject, run as a program, and the sample
-// subjects the build staged with it.
+// The authoring tool lumivera-subject, run as a program, and the subjects
+// the build staged with it for every edition.
 
 #include "Authoring.h"
 #include "Captions.h"
@@ -13,8 +13,10 @@
 #include "Wave.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -100,6 +102,8 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpGoesToStandardOutput();
+    void voiceOfEachEdition_data();
+    void voiceOfEachEdition();
     void stagedSamplesPassTheCheck_data();
     void stagedSamplesPassTheCheck();
 };
@@ -115,7 +119,8 @@ void SubjectToolTest::buildCheckListSound()
                        "\xEF\xBB\xBF# A test subject\r\n"
                        "Hola.|Hello.|Hi.|sounds/hola.wav\r\n"
                        "\r\n"
-                       "  ¿Dónde está la estación? | Where is the station? | Where's the station?\n"
+                       // "está" with its accent as a separate mark: stored composed.
+                       "  ¿Dónde esta\xCC\x81 la estación? | Where is the station? | Where's the station?\n"
                        "-Vale.|OK.|All right.\n"));
     const QString spa = dir.filePath(QStringLiteral("Test.spa"));
     const QString depfile = dir.filePath(QStringLiteral("Test.d"));
@@ -171,9 +176,11 @@ void SubjectToolTest::buildRefusesBadSources_data()
     QTest::newRow("star") << QByteArray("Hola.|Hello.|Hi * there.|hola.wav\n") << "line 1: \"*\" is not allowed";
     QByteArray eleven;
     for (int i = 1; i <= 11; ++i)
-        eleven += "Uno.|One.|1|hola.wav\n";
+        eleven += "Uno " + QByteArray::number(i) + ".|One.|1|hola.wav\n";
     QTest::newRow("eleven phrases") << eleven << "line 11: more than 10 phrases";
     QTest::newRow("no phrases") << QByteArray("# only a comment\n\n") << "holds no phrases";
+    QTest::newRow("same phrase twice") << QByteArray("Hola.|Hello.|Hi.|hola.wav\nAdiós.|Bye.|See you.|hola.wav\n Hola. |Hi.|Hello.|hola.wav\n")
+                                       << "line 3: the phrase \"Hola.\" is already on line 1";
     QTest::newRow("missing wave") << QByteArray("Hola.|Hello.|Hi.|missing.wav\n") << "line 1: ";
     QTest::newRow("not a wave") << QByteArray("Hola.|Hello.|Hi.|Test.txt\n") << "is not a usable wave file: not a RIFF";
 }
@@ -366,11 +373,30 @@ void SubjectToolTest::helpGoesToStandardOutput()
     QCOMPARE(run.err, QString());
 }
 
+void SubjectToolTest::voiceOfEachEdition_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("voice");
+    // The phrases are spoken in the language taught, whatever the students speak.
+    const QList<std::pair<const char *, const char *>> editions = {
+        {"kzrspa", "es"}, {"kzrfre", "fr"}, {"kzrger", "de"}, {"kzrita", "it"},
+        {"kzreng", "en"}, {"kzrfra", "fr"}, {"kzrale", "de"}, {"kzrito", "it"}, {"kzrxyz", ""}};
+    for (const auto &[code, voice] : editions)
+        QTest::newRow(code) << QString::fromLatin1(code) << QString::fromLatin1(voice);
+}
+
+void SubjectToolTest::voiceOfEachEdition()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, voice);
+    QCOMPARE(authoring::Voice_For_Edition(code), voice);
+}
+
 void SubjectToolTest::stagedSamplesPassTheCheck_data()
 {
     QTest::addColumn<QString>("code");
-    // Every built edition that ships subjects, each in its own program folder.
-    for (const QString &code : QStringLiteral(LUMIVERA_EDITIONS_WITH_SUBJECTS).split(QLatin1Char(','), Qt::SkipEmptyParts))
+    // Every built edition ships its subjects, each in its own program folder.
+    for (const QString &code : QStringLiteral(LUMIVERA_BUILT_EDITIONS).split(QLatin1Char(','), Qt::SkipEmptyParts))
         QTest::newRow(qPrintable(code)) << code;
 }
 
@@ -388,14 +414,17 @@ void SubjectToolTest::stagedSamplesPassTheCheck()
     }
     const QStringList subjects = Staged(installedDir, QStringLiteral("*.") + languageCode);
     const QStringList virtuals = Staged(virtualDir, QStringLiteral("*.v") + languageCode);
-    QVERIFY2(subjects.size() >= 8, qPrintable(QString::number(subjects.size())));
+    QVERIFY2(subjects.size() >= 10, qPrintable(QString::number(subjects.size())));
     QVERIFY(!virtuals.isEmpty());
 
     const Run run = Tool(QStringList{QStringLiteral("check"), QStringLiteral("--code"), code} + subjects + virtuals);
     QVERIFY2(run.exitCode == 0, qPrintable(run.out + run.err));
     QCOMPARE(run.out.trimmed().split(QLatin1Char('\n')).size(), subjects.size() + virtuals.size());
 
+    const auto composed = [](const QString &text) { return text.normalized(QString::NormalizationForm_C); };
     for (const QString &path : subjects) {
+        const QString name = QFileInfo(path).fileName();
+        QCOMPARE(name, composed(name));
         QCOMPARE(Check_Subject_File(path, code), QStringLiteral("VALID"));
         // Every other edition refuses it, naming this one.
         for (const char *other : {"kzrspa", "kzrfre", "kzrger", "kzrita", "kzreng", "kzrfra", "kzrale", "kzrito"}) {
@@ -404,12 +433,20 @@ void SubjectToolTest::stagedSamplesPassTheCheck()
         }
         const QList<Phrase> phrases = Read_Phrases(path, WithSound::Yes);
         QVERIFY2(phrases.size() >= 8 && phrases.size() <= 10, qPrintable(path));
+        QSet<QString> seen;
         for (const Phrase &phrase : phrases) {
             const QString what = path + QStringLiteral(" phrase ") + QString::number(phrase.number);
-            QVERIFY2(!phrase.phrase.isEmpty() && !phrase.translation.isEmpty(), qPrintable(what));
+            // The phrase and two renderings, each a real text as typed by a
+            // native speaker: composed accents, no stray blanks.
+            for (const QString &text : {phrase.phrase, phrase.translation, phrase.translation2}) {
+                QVERIFY2(!text.isEmpty() && text == text.trimmed(), qPrintable(what));
+                QVERIFY2(text == composed(text), qPrintable(what + QStringLiteral(": ") + text));
+            }
             QVERIFY2(phrase.translation != phrase.translation2, qPrintable(what));
+            QVERIFY2(!seen.contains(phrase.phrase), qPrintable(what + QStringLiteral(" repeats ") + phrase.phrase));
+            seen.insert(phrase.phrase);
             const std::optional<WaveInfo> info = Read_Wave_Info(phrase.sound);
-            QVERIFY2(info && info->seconds() > 0.3 && Wave_Peak(phrase.sound, *info) > 0.05, qPrintable(what));
+            QVERIFY2(info && info->seconds() >= 0.3 && Wave_Peak(phrase.sound, *info) > 0.05, qPrintable(what));
         }
     }
     // The shipped virtual folders copy the texts of the installed phrases.

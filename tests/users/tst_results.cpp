@@ -758,9 +758,22 @@ private slots:
         } else {
             Store_Of_Many_Results(bad, 3000);
             QByteArray bytes = test::Read_File(bad);
-            const qsizetype at = damage == QLatin1String("end") ? bytes.size() - 600 : bytes.size() / 2;
-            for (qsizetype i = at; i < at + 64; ++i)
-                bytes[i] = char(bytes[i] ^ 0x5A);
+            const auto spoil = [&bytes](qsizetype at) {
+                for (qsizetype i = at; i < at + 64; ++i)
+                    bytes[i] = char(bytes[i] ^ 0x5A);
+            };
+            if (damage == QLatin1String("end")) {
+                spoil(bytes.size() - 600);
+            } else {
+                // The rows and their indexes share the pages after the
+                // template's (which a merge never reads), in an order the
+                // engine chooses: every page of a stretch amid them is
+                // damaged, so some rows are, whatever the layout.
+                const qsizetype from = (QFileInfo(Template_Store_Path()).size() + bytes.size()) / 2;
+                QVERIFY(from + 16384 < bytes.size() - 4096);
+                for (qsizetype at = from; at < from + 16384; at += 512)
+                    spoil(at);
+            }
             QVERIFY(test::Write_File(bad, bytes));
         }
         const QString target = test::New_User_Store(fixture.storePath());

@@ -14,6 +14,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <utility>
+
 namespace lumi::authoring {
 namespace {
 
@@ -87,11 +89,18 @@ QList<SourcePhrase> Parse_Subject_Source(const QString &text, const QString &fol
                                 .arg(fields.size()));
         SourcePhrase phrase;
         phrase.line = number;
-        phrase.phrase = fields[0].trimmed();
-        phrase.translation = fields[1].trimmed();
-        phrase.translation2 = fields[2].trimmed();
+        // Composed form: an accent typed as a separate mark (as some systems
+        // save text) would otherwise make the same word compare and sort
+        // differently in the activities.
+        phrase.phrase = fields[0].trimmed().normalized(QString::NormalizationForm_C);
+        phrase.translation = fields[1].trimmed().normalized(QString::NormalizationForm_C);
+        phrase.translation2 = fields[2].trimmed().normalized(QString::NormalizationForm_C);
         if (phrase.phrase.isEmpty())
             Fail_At(number, QStringLiteral("the phrase is empty"));
+        for (const SourcePhrase &earlier : std::as_const(phrases)) {
+            if (earlier.phrase == phrase.phrase)
+                Fail_At(number, QStringLiteral("the phrase \"%1\" is already on line %2").arg(phrase.phrase).arg(earlier.line));
+        }
         if (phrase.translation.isEmpty())
             Fail_At(number, QStringLiteral("the translation is empty"));
         for (const QString &field : {phrase.phrase, phrase.translation, phrase.translation2}) {

@@ -7,7 +7,8 @@
 // an optional fourth field naming a recorded wave file (relative to the
 // source's folder); phrases without one are spoken by espeak-ng. Lines
 // starting with "#" and blank lines are ignored. Phrases are numbered 1 to N
-// in line order.
+// in line order. Texts are stored in composed Unicode form (NFC); the same
+// phrase twice in one source is refused.
 //
 // Virtual source: "[Subject name]" starts a virtual subject; each following
 // line "File.spa|N" adds a copy of phrase N of that installed subject.
