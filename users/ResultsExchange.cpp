@@ -1,7 +1,9 @@
 #include "ResultsExchange.h"
 
 #include "Connections.h"
+#include "PhraseResultsTable.h"
 #include "ProgressFacts.h"
+#include "RowMerge.h"
 #include "ReadOnlyFiles.h"
 #include "StorePages.h"
 
@@ -40,194 +42,9 @@ QString Device_Name(const QIODevice &device)
     return QString();
 }
 
-// The seven columns of a statement over tblscores.
-std::array<int, Result_Column_Count> Result_Columns_Of(const Statement &statement)
-{
-    std::array<int, Result_Column_Count> columns{};
-    for (int column = 0; column < Result_Column_Count; ++column)
-        columns[size_t(column)] = statement.requireColumn(Result_Column_Name(column));
-    return columns;
-}
-
-// Every row of a statement over tblscores, each value as the store holds
-// it: numbers of numberScore as numbers, anything else as its text.
-void Read_Rows(Statement &statement, const ResultSink &sink)
-{
-    const std::array<int, Result_Column_Count> columns = Result_Columns_Of(statement);
-    ResultValues values;
-    while (statement.next()) {
-        for (int column = 0; column < Result_Column_Count; ++column) {
-            const int index = columns[size_t(column)];
-            ResultValue &value = values[size_t(column)];
-            switch (statement.type(index)) {
-            case Statement::Type::Null: value = ResultValue{}; break;
-            case Statement::Type::Integer:
-            case Statement::Type::Real:
-                if (column == Column_Number_Score) {
-                    value = ResultValue{ResultValue::Kind::Number, QByteArrayView(), statement.real(index)};
-                    break;
-                }
-                [[fallthrough]];
-            default: value = ResultValue{ResultValue::Kind::Text, statement.utf8(index), 0}; break;
-            }
-        }
-        sink(values);
-    }
-}
-
 // A source that could not be read: why, in words for the user.
 struct SourceProblem {
     QString text;
-};
-
-// The form in which a row is compared and stored: a numberScore written as
-// text that reads as a number is that number (the column would make it one
-// anyway), NaN is no value (the store keeps none) and -0 is 0.
-ResultValues Canonical(ResultValues row)
-{
-    ResultValue &score = row[Column_Number_Score];
-    if (score.kind == ResultValue::Kind::Text) {
-        if (const std::optional<double> number = Number_From_Text(score.text))
-            score = ResultValue{ResultValue::Kind::Number, QByteArrayView(), *number};
-    }
-    for (ResultValue &value : row) {
-        if (value.kind != ResultValue::Kind::Number)
-            continue;
-        if (std::isnan(value.number))
-            value = ResultValue{};
-        else if (value.number == 0)
-            value.number = 0;
-    }
-    return row;
-}
-
-using Digest = std::array<quint64, 2>;
-struct Digest_Hash {
-    size_t operator()(const Digest &digest) const { return size_t(digest[0]); }
-};
-
-// How often a row is in the target, and how often the source being merged
-// has brought it so far.
-struct Counts {
-    quint32 inTarget = 0;
-    quint32 fromSource = 0;
-    quint32 source = 0;  // the source fromSource counts for
-};
-
-class Merger {
-public:
-    explicit Merger(Connection &target)
-        : m_target(target),
-          m_insert(target.prepare(
-              QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-                             " values (?, ?, ?, ?, ?, ?, ?)")))
-    {
-    }
-
-    // Before each source. Rows of a source merged into an empty target need
-    // no counting; the next source counts them.
-    void Begin_Source()
-    {
-        ++m_source;
-        added = 0;
-        present = 0;
-        if (m_counted)
-            return;
-        m_counting = !Target_Empty();
-        if (m_counting)
-            Count_Target();
-    }
-    void End_Source()
-    {
-        if (!m_counting)
-            m_seen.clear();  // counted by the next source, from the target
-        m_counted = m_counting;
-    }
-    // After a failed source was rolled back: the counts no longer hold.
-    void Forget()
-    {
-        m_seen.clear();
-        m_counted = false;
-    }
-
-    void Add(const ResultValues &incoming)
-    {
-        const ResultValues row = Canonical(incoming);
-        if (m_counting) {
-            Counts &counts = m_seen[Digest_Of(row)];
-            if (counts.source != m_source) {
-                counts.source = m_source;
-                counts.fromSource = 0;
-            }
-            // The n-th equal row of a source is new when the target holds
-            // fewer than n of them.
-            if (++counts.fromSource <= counts.inTarget) {
-                ++present;
-                return;
-            }
-            ++counts.inTarget;
-        }
-        Insert(row);
-        ++added;
-    }
-
-    qint64 added = 0;
-    qint64 present = 0;
-
-private:
-    bool Target_Empty()
-    {
-        Statement any = m_target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
-        return !any.next() || any.integer(0) == 0;
-    }
-
-    void Count_Target()
-    {
-        m_seen.clear();
-        Statement rows = m_target.prepare(QStringLiteral("Select * from tblscores"));
-        Read_Rows(rows, [this](const ResultValues &row) { ++m_seen[Digest_Of(Canonical(row))].inTarget; });
-    }
-
-    Digest Digest_Of(const ResultValues &row)
-    {
-        m_key.resize(0);
-        for (const ResultValue &value : row) {
-            m_key += char(value.kind);
-            if (value.kind == ResultValue::Kind::Text) {
-                const quint32 size = quint32(value.text.size());
-                m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
-                m_key += value.text;
-            } else if (value.kind == ResultValue::Kind::Number) {
-                m_key.append(reinterpret_cast<const char *>(&value.number), sizeof value.number);
-            }
-        }
-        Digest digest;
-        crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), sizeof digest,
-                           reinterpret_cast<const unsigned char *>(m_key.constData()), size_t(m_key.size()), nullptr, 0);
-        return digest;
-    }
-
-    void Insert(const ResultValues &row)
-    {
-        for (int column = 0; column < Result_Column_Count; ++column) {
-            const ResultValue &value = row[size_t(column)];
-            switch (value.kind) {
-            case ResultValue::Kind::None: m_insert.bindNull(column + 1); break;
-            case ResultValue::Kind::Text: m_insert.bindUtf8(column + 1, value.text); break;
-            case ResultValue::Kind::Number: m_insert.bind(column + 1, value.number); break;
-            }
-        }
-        m_insert.run();
-        m_insert.reset();
-    }
-
-    Connection &m_target;
-    Statement m_insert;
-    std::unordered_map<Digest, Counts, Digest_Hash> m_seen;
-    bool m_counted = false;   // m_seen holds the whole target
-    bool m_counting = false;  // the current source is counted
-    quint32 m_source = 0;
-    QByteArray m_key;
 };
 
 // The target's indexes of tblscores while a large merge runs without them.
@@ -278,14 +95,25 @@ bool Is_Csv(const QString &path)
 
 // Opens the savepoint of one source and starts counting it; begun tells
 // the caller that there is something to roll back.
-void Begin(Connection &target, Merger &merger, bool &begun)
+void Begin(Connection &target, Merger &merger, Merger &phrases, bool &begun)
 {
     target.execute(QStringLiteral("Savepoint merge_source"));
     begun = true;
     merger.Begin_Source();
+    phrases.Begin_Source();
 }
 
-void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
+// The per-phrase results of a user store, when it has them.
+void Merge_Phrases_Of(Connection &source, Merger &phrases)
+{
+    if (!store::Has_Phrase_Results_Table(source))
+        return;
+    Statement rows = source.prepare(QStringLiteral("Select * from tblPhraseResults"));
+    Read_Rows(rows, [&phrases](const ResultValues &row) { phrases.Add(row); }, Phrase_Results_Table());
+}
+
+void Merge_Csv(const QString &path, Merger &merger, Merger &phrases, DroppedIndexes &indexes, Connection &target,
+               bool &begun)
 {
     QFile file(path);
     if (QFileInfo(path).isDir())
@@ -302,18 +130,23 @@ void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Con
             throw SourceProblem{file.errorString()};
         bytes = copy;
     }
-    if (!indexes.dropped()) {
+    // A file of per-phrase results says so in its header.
+    const ResultTable &table = Csv_Table(bytes);
+    const bool scores = &table == &Scores_Table();
+    if (scores && !indexes.dropped()) {
         const qint64 incoming = bytes.count('\n');
         if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
             indexes.Drop();
     }
-    Begin(target, merger, begun);
+    Begin(target, merger, phrases, begun);
+    Merger &into = scores ? merger : phrases;
     CsvProblem problem;
-    if (!Read_Results_Csv(bytes, [&merger](const ResultValues &row) { merger.Add(row); }, &problem))
+    if (!Read_Results_Csv(bytes, [&into](const ResultValues &row) { into.Add(row); }, &problem, table))
         throw SourceProblem{Csv_Problem_Text(problem)};
 }
 
-void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
+void Merge_Store(const QString &path, Merger &merger, Merger &phrases, DroppedIndexes &indexes, Connection &target,
+                 bool &begun)
 {
     Connection source(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
     Statement rows = source.prepare(QStringLiteral("Select * from tblscores"));
@@ -323,8 +156,9 @@ void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, C
         if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
             indexes.Drop();
     }
-    Begin(target, merger, begun);
+    Begin(target, merger, phrases, begun);
     Read_Rows(rows, [&merger](const ResultValues &row) { merger.Add(row); });
+    Merge_Phrases_Of(source, phrases);
 }
 
 // The definitions of tblscores and its indexes, as the store keeps them.
@@ -403,7 +237,10 @@ QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources,
 {
     QList<MergeReport> reports;
     store::In_Transaction(target, [&] {
+        // A target from before the per-phrase results gains their table.
+        store::Create_Phrase_Results_Table(target);
         Merger merger(target);
+        Merger phrases(target, Phrase_Results_Table());
         DroppedIndexes indexes(target);
         for (const QString &source : sources) {
             MergeReport report;
@@ -411,17 +248,22 @@ QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources,
             bool begun = false;
             try {
                 if (engineCopy && reports.isEmpty()) {
-                    Begin(target, merger, begun);
+                    Begin(target, merger, phrases, begun);
                     merger.added = engineCopy->Copy();
+                    Connection store(store::MainStoreConnection(source), store::OpenMode::ReadOnly);
+                    Merge_Phrases_Of(store, phrases);
                 } else if (Is_Csv(source))
-                    Merge_Csv(source, merger, indexes, target, begun);
+                    Merge_Csv(source, merger, phrases, indexes, target, begun);
                 else
-                    Merge_Store(source, merger, indexes, target, begun);
+                    Merge_Store(source, merger, phrases, indexes, target, begun);
                 target.execute(QStringLiteral("Release merge_source"));
                 merger.End_Source();
+                phrases.End_Source();
                 report.merged = true;
                 report.added = merger.added;
                 report.present = merger.present;
+                report.phrasesAdded = phrases.added;
+                report.phrasesPresent = phrases.present;
             } catch (const SourceProblem &problem) {
                 report.problem = problem.text;
             } catch (const store::StoreError &error) {
@@ -435,6 +277,7 @@ QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources,
                 target.execute(QStringLiteral("Rollback to merge_source"));
                 target.execute(QStringLiteral("Release merge_source"));
                 merger.Forget();
+                phrases.Forget();
             }
             reports.append(report);
         }
@@ -464,15 +307,17 @@ QStringList Store_Schema(Connection &connection, const QString &schema)
     return definitions;
 }
 
-// Replaces the rows of every table of the copy but tblscores with the
-// target's, rowids included. Deleted rows are overwritten, so no profile of
+// Replaces the rows of every table of the copy but tblscores and
+// tblPhraseResults (the source's, which the target lacks) with the target's,
+// rowids included. Deleted rows are overwritten, so no profile of
 // the source stays behind in the copy's free pages.
 void Take_Other_Tables(Connection &copy)
 {
     QStringList tables;
     {
         Statement rows = copy.prepare(QStringLiteral(
-            "Select name from main.sqlite_master where type = 'table' and name <> 'tblscores' order by name"));
+            "Select name from main.sqlite_master where type = 'table' and name not in ('tblscores', 'tblPhraseResults') "
+            "order by name"));
         while (rows.next())
             tables.append(rows.text(0));
     }
@@ -547,6 +392,10 @@ std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, 
                     return std::nullopt;
                 Statement count = check.prepare(QStringLiteral("Select count(*) from tblscores"));
                 first.added = count.next() ? count.integer(0) : 0;
+                if (store::Has_Phrase_Results_Table(check)) {
+                    Statement phrases = check.prepare(QStringLiteral("Select count(*) from tblPhraseResults"));
+                    first.phrasesAdded = phrases.next() ? phrases.integer(0) : 0;
+                }
             }
             if (first.added == 0)
                 return std::nullopt;
@@ -569,6 +418,14 @@ std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, 
                         || !any.next()
                         || any.integer(0) != 0)
                         return std::nullopt;
+                    // The copy keeps the source's per-phrase results: the
+                    // target may have none of its own.
+                    if (store::Has_Phrase_Results_Table(copy)) {
+                        Statement phrases =
+                            copy.prepare(QStringLiteral("Select exists (Select 1 from merge_target.tblPhraseResults)"));
+                        if (!phrases.next() || phrases.integer(0) != 0)
+                            return std::nullopt;
+                    }
                 }
                 store::In_Transaction(copy, [&] { Take_Other_Tables(copy); });
                 copy.execute(QStringLiteral("Detach database merge_target"));
@@ -607,14 +464,12 @@ FileError::FileError(const QString &message, const QString &file)
 {
 }
 
-qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection)
-{
-    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    Statement statement = connection.prepare(selection.query ? Result_Statement(*selection.query)
-                                                             : QStringLiteral("Select * from tblscores"));
-    if (selection.query)
-        statement.bind(1, selection.first).bind(2, selection.second);
+namespace {
 
+// The rows of a statement over the table, as CSV to out; no statement: the
+// header alone.
+qint64 Write_Csv(Statement *statement, const ResultTable &table, QIODevice &out)
+{
     QByteArray buffer;
     buffer.reserve(Export_Chunk + 64 * 1024);
     const auto flush = [&] {
@@ -622,16 +477,42 @@ qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSele
             throw FileError(out.errorString(), Device_Name(out));
         buffer.resize(0);
     };
-    Append_Csv_Header(buffer);
+    Append_Csv_Header(buffer, table);
     qint64 rows = 0;
-    Read_Rows(statement, [&](const ResultValues &row) {
-        Append_Csv_Row(buffer, row);
-        ++rows;
-        if (buffer.size() >= Export_Chunk)
-            flush();
-    });
+    if (statement) {
+        Read_Rows(
+            *statement,
+            [&](const ResultValues &row) {
+                Append_Csv_Row(buffer, row);
+                ++rows;
+                if (buffer.size() >= Export_Chunk)
+                    flush();
+            },
+            table);
+    }
     flush();
     return rows;
+}
+
+}  // namespace
+
+qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection)
+{
+    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    Statement statement = connection.prepare(selection.query ? Result_Statement(*selection.query)
+                                                             : QStringLiteral("Select * from tblscores"));
+    if (selection.query)
+        statement.bind(1, selection.first).bind(2, selection.second);
+    return Write_Csv(&statement, Scores_Table(), out);
+}
+
+qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out)
+{
+    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    if (!store::Has_Phrase_Results_Table(connection))
+        return Write_Csv(nullptr, Phrase_Results_Table(), out);
+    Statement statement = connection.prepare(QStringLiteral("Select * from tblPhraseResults"));
+    return Write_Csv(&statement, Phrase_Results_Table(), out);
 }
 
 QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources, const MergeProbe &probe)

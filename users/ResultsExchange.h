@@ -44,6 +44,10 @@ struct ResultSelection {
 // rows were written. Throws store::StoreError for the store and FileError
 // when out refuses the bytes.
 qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {});
+// The same for every per-phrase result of the store (tblPhraseResults), with
+// that table's columns; a store from before the table gives the header
+// alone.
+qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out);
 
 // What became of one source of a merge.
 struct MergeReport {
@@ -51,12 +55,17 @@ struct MergeReport {
     bool merged = false;
     qint64 added = 0;    // rows appended to the target
     qint64 present = 0;  // rows the target already held
+    // The same for the per-phrase results (tblPhraseResults).
+    qint64 phrasesAdded = 0;
+    qint64 phrasesPresent = 0;
     QString problem;     // why the source was not merged
 };
 
 // Appends to the target store's tblscores the results of each source: a
 // user store of another centre (any file) or a CSV export (a file named
-// *.csv). A row the target already holds is not added again; rows count as
+// *.csv), and to its tblPhraseResults (made in a target from before it) the
+// per-phrase results of a user store or of a CSV export of them (its
+// header names their columns), in the same way. A row the target already holds is not added again; rows count as
 // many times as they occur, so a source with two equal rows gives the
 // target two of them, and merging the same source again adds nothing.
 // Duplicates are found on all seven values as the target stores them.

@@ -153,6 +153,10 @@ def main():
     exported, by_hand = results_csv()
     write("results_csv", "two-rows.csv", exported)
     write("results_csv", "columns-reordered.csv", by_hand)
+    write("results_csv", "phrase-results.csv",
+          "\ufefftName,tFile,nPhraseNo,tActivity,nFirstTry,nDate,nTime\r\n"
+          "Ann,Greetings.spa,3,Flashcards,0,2026-12-01,10:00:00\r\n"
+          "\"O'Neil, Ann\",Food.spa,1,Pairs,100,,\r\n")
     write("wave", "pcm8.wav", wave(bits=8))
     write("wave", "pcm16-stereo.wav", wave(channels=2, samples=50))
     write("wave", "extensible.wav", wave(extensible=True, samples=40))

@@ -42,6 +42,23 @@ inline void Insert_Scores(const QString &storePath, const QList<ScoreValues> &ro
     });
 }
 
+// tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime.
+inline void Insert_Phrase_Results(const QString &storePath, const QList<QVariantList> &rows)
+{
+    store::Connection connection(store::MainStoreConnection(storePath));
+    store::In_Transaction(connection, [&] {
+        store::Statement insert = connection.prepare(QStringLiteral(
+            "Insert into tblPhraseResults (tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime)"
+            " values (?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariantList &row : rows) {
+            for (int column = 0; column < 7; ++column)
+                insert.bind(column + 1, row.value(column));
+            insert.run();
+            insert.reset();
+        }
+    });
+}
+
 // A value with its kind: "null", "text:<text>", "real:<the bits in hex>",
 // "integer:<n>", "blob:<hex>".
 inline QString Describe(const store::Statement &query, int column)
@@ -69,6 +86,29 @@ inline QList<QStringList> Stored_Scores(const QString &storePath)
     store::Statement query = connection.prepare(QStringLiteral(
         "Select tName, tActivity, tSubject, textScore, numberScore, nDate, nTime from tblscores order by rowid"));
     QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < 7; ++column)
+            row.append(Describe(query, column));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// Every row of tblPhraseResults in store order, each as its described
+// values; none when the store has no such table.
+inline QList<QStringList> Stored_Phrase_Results(const QString &storePath)
+{
+    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    QList<QStringList> rows;
+    {
+        store::Statement table = connection.prepare(
+            QStringLiteral("Select count(*) from sqlite_master where name = 'tblPhraseResults'"));
+        if (!table.next() || table.integer(0) == 0)
+            return rows;
+    }
+    store::Statement query = connection.prepare(QStringLiteral(
+        "Select tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime from tblPhraseResults order by rowid"));
     while (query.next()) {
         QStringList row;
         for (int column = 0; column < 7; ++column)

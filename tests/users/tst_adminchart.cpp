@@ -331,6 +331,20 @@ private slots:
         Pick_Export_Entry(window, 1);
         QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(256) + QStringLiteral(".csv"));
         QCOMPARE(Csv_Rows(test::Read_File(all)).size(), 7);
+
+        // The per-phrase results, in a file of their own.
+        QCOMPARE(window.mnuExportPhrases->text(), Caption(519));
+        test::Insert_Phrase_Results(fixture.storePath(),
+                                    {{Ann, QStringLiteral("Food.spa"), 3, Flashcards, 0, QStringLiteral("2026-12-05"),
+                                      QStringLiteral("08:30:00")}});
+        const QString phrases = fixture.folder.file(QStringLiteral("phrases.csv"));
+        fixture.fake.saveAnswers.enqueue(phrases);
+        Pick_Export_Entry(window, 2);
+        QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(520) + QStringLiteral(".csv"));
+        const QByteArray bytes2 = test::Read_File(phrases);
+        QCOMPARE(&Csv_Table(bytes2), &Phrase_Results_Table());
+        QVERIFY(bytes2.endsWith("\r\nAnn O'Neil,Food.spa,3,Flashcards,0,2026-12-05,08:30:00\r\n"));
+        QCOMPARE(fixture.fake.boxes.last().text, Caption(518).arg(QStringLiteral("1"), QDir::toNativeSeparators(phrases)));
     }
 
     void chartAndExportWithTheKeys()

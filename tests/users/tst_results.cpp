@@ -325,6 +325,80 @@ private slots:
         QCOMPARE(test::Stored_Scores(target), once);
     }
 
+    void phraseResultsJoinOnceWithTheirStoresAndExports()
+    {
+        // Two computers' students missed and got phrases; one try is on both
+        // (the same row), another twice on the first.
+        UsersFixture fixture;
+        const auto tried = [](const char *name, const char *file, int number, int firstTry, const char *time) {
+            return QVariantList{QString::fromUtf8(name), QString::fromUtf8(file), number, QStringLiteral("Pairs"),
+                                firstTry, QStringLiteral("2026-12-01"), QString::fromLatin1(time)};
+        };
+        const QVariantList shared = tried("Zoë O'Neil", "Food, \"más\".spa", 2, 0, "10:00:00");
+        const QString first = test::New_User_Store(fixture.folder.file(QStringLiteral("pc1.dat")));
+        test::Insert_Scores(first, {Score(QStringLiteral("Zoë O'Neil"), QStringLiteral("Pairs"), 40.0,
+                                          QStringLiteral("2026-12-01"))});
+        test::Insert_Phrase_Results(first, {tried("Zoë O'Neil", "Food, \"más\".spa", 1, 100, "10:00:00"), shared,
+                                            shared, tried("=Ann", "Greetings.spa", 3, 0, "11:00:00")});
+        const QString second = test::New_User_Store(fixture.folder.file(QStringLiteral("pc2.dat")));
+        test::Insert_Phrase_Results(second, {shared, tried("Bo Day", "Greetings.spa", 1, 100, "09:00:00")});
+
+        // Out as their own CSV file, which says what it holds.
+        QFile csv(fixture.folder.file(QStringLiteral("pc1-phrases.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QCOMPARE(Export_Phrase_Results(first, csv), qint64(4));
+        csv.close();
+        const QByteArray bytes = test::Read_File(csv.fileName());
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFtName,tFile,nPhraseNo,tActivity,nFirstTry,nDate,nTime\r\n"));
+        QCOMPARE(&Csv_Table(bytes), &Phrase_Results_Table());
+        QCOMPARE(&Csv_Table(Export_To_Bytes(first)), &Scores_Table());
+
+        // Into a store made before the table (with a result of its own):
+        // each row once, as often as it occurs on one computer.
+        const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+        test::Insert_Scores(target, {Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
+                                           QStringLiteral("2026-11-30"))});
+        {
+            store::Connection db(store::MainStoreConnection(target));
+            db.execute(QStringLiteral("DROP TABLE tblPhraseResults"));
+        }
+        QList<MergeReport> reports = Merge_Results(target, {first, second});
+        QCOMPARE(reports[0].phrasesAdded, qint64(4));
+        QCOMPARE(reports[1].phrasesAdded, qint64(1));
+        QCOMPARE(reports[1].phrasesPresent, qint64(1));
+        QList<QStringList> expected = test::Stored_Phrase_Results(first);
+        expected.append(test::Stored_Phrase_Results(second).last());
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+        QCOMPARE(test::Stored_Scores(target).size(), 2);
+
+        // Again, from the stores and from the export: nothing more.
+        reports = Merge_Results(target, {second, csv.fileName(), first});
+        for (const MergeReport &report : reports) {
+            QVERIFY2(report.merged, qPrintable(report.problem));
+            QCOMPARE(report.phrasesAdded, qint64(0));
+        }
+        QCOMPARE(reports[1].phrasesPresent, qint64(4));
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+
+        // The export alone brings the same rows, value for value, into a
+        // new store; a store first into a new store brings its own.
+        for (const QStringList &sources : {QStringList{csv.fileName()}, QStringList{first}}) {
+            const QString fresh = test::New_User_Store(fixture.folder.file(QStringLiteral("fresh.dat")));
+            reports = Merge_Results(fresh, sources + QStringList{second});
+            QCOMPARE(reports[0].phrasesAdded, qint64(4));
+            QCOMPARE(test::Stored_Phrase_Results(fresh), expected);
+            QFile::remove(fresh);
+        }
+
+        // A damaged export of them is refused and changes nothing.
+        QVERIFY(test::Write_File(fixture.folder.file(QStringLiteral("bad.csv")),
+                                 bytes + "Ann,\"Greetings.spa,1,Pairs,0,2026-12-02,10:00:00\r\n"));
+        reports = Merge_Results(target, {fixture.folder.file(QStringLiteral("bad.csv"))});
+        QVERIFY(!reports[0].merged);
+        QCOMPARE(reports[0].problem, Caption(274).arg(6));
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+    }
+
     void equalRowsCountAsOftenAsTheyOccur()
     {
         // Two runs with the same score in the same second are two results.

@@ -21,6 +21,12 @@ static const bool settingsIsolated = (lumi::test::Isolate_Settings(), true);
 
 namespace {
 
+// What --help prints: the usage and the per-phrase results' command.
+QString Usage()
+{
+    return Caption(272) + QLatin1Char('\n') + Caption(517) + QLatin1Char('\n');
+}
+
 struct Run {
     int exitCode = -1;
     QByteArray out;
@@ -88,7 +94,7 @@ private slots:
         const Run run = Tool(arguments);
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
-            QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+            QCOMPARE(Out(run), Usage());
             QVERIFY(run.err.isEmpty());
         } else {
             QVERIFY(run.out.isEmpty());
@@ -102,7 +108,7 @@ private slots:
         test::ProgramFolder spanish(QStringLiteral("kzreng"));
         const Run run = Tool({QStringLiteral("--code"), QStringLiteral("kzreng"), QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+        QCOMPARE(Out(run), Usage());
         QVERIFY(Out(run).contains(QStringLiteral("ALMACÉN")));
     }
 
@@ -172,6 +178,55 @@ private slots:
             QVERIFY(lines[0].contains(Caption(caption)));
         QCOMPARE(lines[1].simplified(), QStringLiteral("Ann Lee Flashcards 2 2026-12-02 50"));
         QCOMPARE(lines[2].simplified(), QStringLiteral("Bo Día Flashcards 1 2026-12-01 80"));
+    }
+
+    void carriesThePerPhraseResults()
+    {
+        UsersFixture fixture;
+        const auto tried = [](const char *name, int number, int firstTry) {
+            return QVariantList{QString::fromUtf8(name), QStringLiteral("Greetings.spa"), number,
+                                QStringLiteral("Flashcards"), firstTry, QStringLiteral("2026-12-01"),
+                                QStringLiteral("10:00:00")};
+        };
+        const QString first = test::New_User_Store(fixture.folder.file(QStringLiteral("computer1.dat")));
+        test::Insert_Scores(first, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Flashcards"), 50,
+                                          QStringLiteral("2026-12-01"))});
+        test::Insert_Phrase_Results(first, {tried("Ann Lee", 1, 0), tried("Ann Lee", 2, 100)});
+        const QString second = test::New_User_Store(fixture.folder.file(QStringLiteral("computer2.dat")));
+        test::Insert_Phrase_Results(second, {tried("Bo Día", 1, 0), tried("Bo Día", 3, 0), tried("Bo Día", 4, 100)});
+
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        Export_Phrase_Results(second, expected);
+        Run run = Tool({QStringLiteral("export-phrases"), second});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, expected.data());
+        const QString secondCsv = fixture.folder.file(QStringLiteral("computer2-phrases.csv"));
+        run = Tool({QStringLiteral("export-phrases"), second, secondCsv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Out(run), Caption(518).arg(QStringLiteral("3"), QDir::toNativeSeparators(secondCsv)) + QLatin1Char('\n'));
+
+        const QString teacher = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+        const QString merge = QStringLiteral("merge");
+        run = Tool({merge, teacher, first, secondCsv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Out(run), Caption(270).arg(QDir::toNativeSeparators(first), QStringLiteral("1"), QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(516).arg(QDir::toNativeSeparators(first), QStringLiteral("2"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(270).arg(QDir::toNativeSeparators(secondCsv), QStringLiteral("0"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(516).arg(QDir::toNativeSeparators(secondCsv), QStringLiteral("3"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n'));
+        // The other computer's store after its export: nothing more.
+        run = Tool({merge, teacher, second});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(Out(run).contains(Caption(516).arg(QDir::toNativeSeparators(second), QStringLiteral("0"),
+                                                   QStringLiteral("3"))));
+        QCOMPARE(test::Stored_Phrase_Results(teacher).size(), 5);
     }
 
     void aSourceThatCannotBeReadIsNamedAndTheRestMerged()

@@ -183,6 +183,8 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     mnuExportListing->setObjectName(QStringLiteral("mnuExportListing"));
     mnuExportAll = mnuExport->addAction(Caption(253));
     mnuExportAll->setObjectName(QStringLiteral("mnuExportAll"));
+    mnuExportPhrases = mnuExport->addAction(Caption(519));
+    mnuExportPhrases->setObjectName(QStringLiteral("mnuExportPhrases"));
     mnuExportListing->setEnabled(false);
     btnExport->setMenu(mnuExport);
 
@@ -240,6 +242,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     connect(btnChart, &QPushButton::toggled, this, &frmAdmin::btnChart_Click);
     connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
     connect(mnuExportAll, &QAction::triggered, this, &frmAdmin::mnuExportAll_Click);
+    connect(mnuExportPhrases, &QAction::triggered, this, &frmAdmin::mnuExportPhrases_Click);
     setTabOrder(cboView, btnChart);
     setTabOrder(btnChart, btnExport);
     setTabOrder(btnExport, btnClearDatabase);
@@ -398,16 +401,25 @@ void frmAdmin::mnuExportListing_Click()
     }
     selection.first = m_listed->parent;
     selection.second = m_listed->node;
-    Export_To_File(selection, File_Name_Of(m_listed->parent + QStringLiteral(" - ") + m_listed->node)
-                                  + QStringLiteral(".csv"));
+    Export_To_File([&selection](QIODevice &out) { return Export_Results(User_Store_Path(), out, selection); },
+                   File_Name_Of(m_listed->parent + QStringLiteral(" - ") + m_listed->node) + QStringLiteral(".csv"),
+                   Caption(257));
 }
 
 void frmAdmin::mnuExportAll_Click()
 {
-    Export_To_File(ResultSelection{}, File_Name_Of(Caption(256)) + QStringLiteral(".csv"));
+    Export_To_File([](QIODevice &out) { return Export_Results(User_Store_Path(), out, ResultSelection{}); },
+                   File_Name_Of(Caption(256)) + QStringLiteral(".csv"), Caption(257));
 }
 
-void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &suggestedName)
+void frmAdmin::mnuExportPhrases_Click()
+{
+    Export_To_File([](QIODevice &out) { return Export_Phrase_Results(User_Store_Path(), out); },
+                   File_Name_Of(Caption(520)) + QStringLiteral(".csv"), Caption(518));
+}
+
+void frmAdmin::Export_To_File(const std::function<qint64(QIODevice &)> &write, const QString &suggestedName,
+                              const QString &done)
 {
     QString path = platform().dialogs->Save_File_Name(Caption(254), suggestedName, Caption(255));
     if (path.isEmpty())
@@ -421,10 +433,11 @@ void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &s
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             throw FileError(file.errorString(), path);
-        const qint64 rows = Export_Results(User_Store_Path(), file, selection);
+        const qint64 rows = write(file);
         if (!file.commit())
             throw FileError(file.errorString(), path);
-        Message_Box(Caption(257).arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok, Icon::Information);
+        Message_Box(done.arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok,
+                    Icon::Information);
         return;
     } catch (const FileError &error) {
         problem = error.message();
