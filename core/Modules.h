@@ -29,7 +29,10 @@ public:
 class NetworkAccess {
 public:
     virtual ~NetworkAccess() = default;
+    // Whether any network is up (a quick answer, no traffic).
     virtual bool Is_Online() = 0;
+    // Whether the host of address answers a connection within timeLimitMs.
+    virtual bool Reaches(const QString &address, int timeLimitMs) = 0;
     // The body of a successful (2xx) answer to a GET of address, ending the
     // request after timeLimitMs at the latest; nothing on any failure.
     virtual std::optional<QByteArray> Fetch(const QString &address, int timeLimitMs) = 0;

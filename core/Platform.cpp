@@ -10,6 +10,7 @@
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -52,14 +53,54 @@ public:
     void Play_Sound_File(const QString &) override {}
 };
 
+// How long an opener is given to fail: one that fails (no program for the
+// target, no such file) does so at once; one still at work after this has
+// started a program, which may run for hours.
+constexpr int OpenerVerdictMs = 2000;
+
+// Opens through the desktop's opener and waits a little for its verdict,
+// handling events meanwhile. Without the opener, Qt's own way.
+bool Open_With_Desktop(const QUrl &url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return QDesktopServices::openUrl(url);
+    auto *process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(OpenerVerdictMs, &loop, &QEventLoop::quit);
+    process->start();
+    loop.exec();
+    if (process->state() != QProcess::NotRunning) {
+        // Still at work: it opened something. It is kept (and never ended by
+        // us) until it ends by itself.
+        static auto *atWork = new QList<QProcess *>;
+        atWork->append(process);
+        QObject::connect(process, &QProcess::finished, process, [process] {
+            atWork->removeOne(process);
+            process->deleteLater();
+        });
+        return true;
+    }
+    const bool opened = process->error() == QProcess::UnknownError && process->exitStatus() == QProcess::NormalExit
+        && process->exitCode() == 0;
+    delete process;
+    return opened;
+}
+
 class DesktopWeb final : public WebSeam {
 public:
-    void Open_Target(const QString &target) override
+    bool Open_Target(const QString &target) override
     {
-        const QUrl url = target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
-        QDesktopServices::openUrl(url);
+        return Open_With_Desktop(target.contains(QLatin1String("://")) ? QUrl(target) : QUrl::fromLocalFile(target));
     }
-    void Open_Folder(const QString &path) override { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+    bool Open_Folder(const QString &path) override { return Open_With_Desktop(QUrl::fromLocalFile(path)); }
 };
 
 class DetachedProcess final : public ProcessSeam {
@@ -121,14 +162,18 @@ private:
     QRandomGenerator m_random{quint32(QTime::currentTime().msecsSinceStartOfDay())};
 };
 
+// How long the web site is given to take a connection.
+constexpr int SiteAnswerMs = 2000;
+
 // Asks the network module, loaded at the first question; without it the
-// machine counts as offline.
+// machine counts as offline. Without a network up nothing is tried; with
+// one, the site's host must answer.
 class SystemNetwork final : public NetworkSeam {
 public:
     bool Is_Online() override
     {
         NetworkAccess *access = Network_Access();
-        return access && access->Is_Online();
+        return access && access->Is_Online() && access->Reaches(Caption(94), SiteAnswerMs);
     }
 };
 

@@ -54,10 +54,11 @@ public:
 class WebSeam {
 public:
     virtual ~WebSeam() = default;
-    // Opens an address or a local file with the platform's opener.
-    virtual void Open_Target(const QString &target) = 0;
-    // Shows a folder in the platform's file manager.
-    virtual void Open_Folder(const QString &path) = 0;
+    // Opens an address or a local file with the platform's opener. False
+    // when it could not be opened (no opener, no program for it, no file).
+    virtual bool Open_Target(const QString &target) = 0;
+    // Shows a folder in the platform's file manager; false as above.
+    virtual bool Open_Folder(const QString &path) = 0;
 };
 
 class ProcessSeam {
@@ -109,6 +110,8 @@ public:
 class NetworkSeam {
 public:
     virtual ~NetworkSeam() = default;
+    // True when the vendor's web site (caption 94) can be reached now: a
+    // network route alone is not enough.
     virtual bool Is_Online() = 0;
 };
 

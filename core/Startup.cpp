@@ -191,9 +191,10 @@ bool Check_For_Updates()
         return false;
     const QString downloadPage = Site_Address(Caption(67));
     if (Message_Box(notice->message + QStringLiteral("\n\n") + Caption(18), Caption(98), Buttons::YesNo, Icon::None)
-        == Answer::Yes)
-        platform().web->Open_Target(downloadPage);
-    else
+        == Answer::Yes) {
+        if (!platform().web->Open_Target(downloadPage))
+            Report_Unopened_Page(downloadPage);
+    } else
         Message_Box(Caption(68) + QLatin1Char(' ') + downloadPage, Caption(98), Buttons::Ok, Icon::None);
     return notice->status == QLatin1String("YES");
 }

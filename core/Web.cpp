@@ -28,12 +28,22 @@ void Open_Web_Page(const QString &page)
     Notice notice;
     notice.heightTwips = 2000;
     notice.fontSize = 10;
-    notice.text = QStringLiteral("Connecting to ") + Caption(94) + QLatin1Char('\n') + page;
+    notice.text = Caption(372) + QLatin1Char(' ') + Caption(94) + QLatin1Char('\n') + page;
     messages.Show_Notice(notice);
     Wait_Seconds(1);
-    const QString target = Is_Online() ? Site_Address(page) : Program_Folder() + Caption(95);
-    platform().web->Open_Target(target);
+    const QString address = Site_Address(page);
+    WebSeam &web = *platform().web;
+    // The site when it answers, else (or when no browser opens it) the
+    // offline page; when nothing opens, the address is said.
+    const bool opened = (Is_Online() && web.Open_Target(address)) || web.Open_Target(Program_Folder() + Caption(95));
     messages.Close_Notice();
+    if (!opened)
+        Report_Unopened_Page(address);
+}
+
+void Report_Unopened_Page(const QString &address)
+{
+    Message_Box(Caption(373) + QStringLiteral("\n\n") + address, Default_Title(), Buttons::Ok, Icon::Exclamation);
 }
 
 }  // namespace lumi

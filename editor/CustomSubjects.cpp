@@ -77,11 +77,11 @@ QString Create_Virtual_Folder(const QString &name)
     const QString templatePath = Virtual_Template_Path();
     QFile source(templatePath);
     if (!source.open(QIODevice::ReadOnly))
-        Fail(QStringLiteral("Cannot read the template %1: %2").arg(templatePath, source.errorString()));
+        Fail(Caption(375).arg(templatePath, source.errorString()));
     const QByteArray bytes = source.readAll();
     source.close();
     if (bytes.isEmpty())
-        Fail(QStringLiteral("The template %1 is empty.").arg(templatePath));
+        Fail(Caption(376).arg(templatePath));
 
     const QString fileName = Virtual_Folder_File(name);
     const QString target = Virtual_Folder_Path(fileName);
@@ -90,14 +90,14 @@ QString Create_Virtual_Folder(const QString &name)
     // replaces an existing file.
     QTemporaryFile part(G().VirtualSubjectsDir + QStringLiteral(".new-folder-XXXXXX"));
     if (!part.open())
-        Fail(QStringLiteral("Cannot create a file in %1: %2").arg(G().VirtualSubjectsDir, part.errorString()));
+        Fail(Caption(377).arg(G().VirtualSubjectsDir, part.errorString()));
     if (part.write(bytes) != bytes.size() || !part.flush())
-        Fail(QStringLiteral("Cannot write %1: %2").arg(part.fileName(), part.errorString()));
+        Fail(Caption(378).arg(part.fileName(), part.errorString()));
     part.close();
     if (QFileInfo::exists(target))
-        Fail(QStringLiteral("The file %1 already exists.").arg(target));
+        Fail(Caption(379).arg(target));
     if (!part.rename(target))
-        Fail(QStringLiteral("Cannot create %1: %2").arg(target, part.errorString()));
+        Fail(Caption(380).arg(target, part.errorString()));
     part.setAutoRemove(false);
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                                       | QFileDevice::ReadOther);
@@ -115,7 +115,7 @@ FolderNameCheck Rename_Virtual_Folder(const QString &oldFile, const QString &new
     if (!file.rename(Virtual_Folder_Path(fileName))) {
         if (QFileInfo::exists(Virtual_Folder_Path(fileName)))
             return FolderNameCheck::Taken;
-        Fail(QStringLiteral("Cannot rename %1 to %2: %3").arg(oldFile, fileName, file.errorString()));
+        Fail(Caption(381).arg(oldFile, fileName, file.errorString()));
     }
     if (newFile)
         *newFile = fileName;
@@ -131,7 +131,7 @@ bool Delete_Virtual_Folder(const QString &fileName)
         return true;
     QFile file(path);
     if (!file.remove())
-        Fail(QStringLiteral("Cannot delete %1: %2").arg(path, file.errorString()));
+        Fail(Caption(382).arg(path, file.errorString()));
     return false;
 }
 

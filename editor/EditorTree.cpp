@@ -41,6 +41,12 @@ EditorTree::EditorTree(QWidget *parent) : QTreeWidget(parent)
     // The window scrolls during a drag by its own timer.
     setAutoScroll(false);
     setItemDelegate(new LabelDelegate(this));
+    // The selection of the tree without the keyboard focus is drawn grey
+    // (see drawRow), so the focus shows which tree the keys work in.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0xc8, 0xcc, 0xd6));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+    setPalette(colours);
 }
 
 QTreeWidgetItem *EditorTree::HitTest(const QPoint &position) const
@@ -104,7 +110,7 @@ void EditorTree::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return;
     if (QTreeWidgetItem *item = Clicked_Node(this, event, m_pressed))
-        emit nodeClick(item);
+        emit nodeClick(item, true);
     m_pressed = nullptr;
 }
 
@@ -124,10 +130,18 @@ void EditorTree::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    // Shift+F10 opens the menu as the menu key does (which the window
+    // system turns into a context menu event by itself).
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit menuKey(Menu_Point());
+        return;
+    }
     QTreeWidgetItem *before = currentItem();
     QTreeWidget::keyPressEvent(event);
     if (currentItem() && currentItem() != before)
-        emit nodeClick(currentItem());
+        emit nodeClick(currentItem(), false);
 }
 
 void EditorTree::keyReleaseEvent(QKeyEvent *event)
@@ -142,15 +156,27 @@ void EditorTree::contextMenuEvent(QContextMenuEvent *event)
     // The mouse shows its menu at the press.
     if (event->reason() == QContextMenuEvent::Mouse)
         return;
+    emit menuKey(Menu_Point());
+}
+
+QPoint EditorTree::Menu_Point() const
+{
     const QRect rect = currentItem() ? visualItemRect(currentItem()) : viewport()->rect();
-    emit menuKey(viewport()->mapToGlobal(rect.center()));
+    return viewport()->mapToGlobal(rect.center());
 }
 
 void EditorTree::focusInEvent(QFocusEvent *event)
 {
     QTreeWidget::focusInEvent(event);
+    viewport()->update();
     if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
         emit focusByKeyboard();
+}
+
+void EditorTree::focusOutEvent(QFocusEvent *event)
+{
+    QTreeWidget::focusOutEvent(event);
+    viewport()->update();
 }
 
 bool EditorTree::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
@@ -236,13 +262,14 @@ QMimeData *EditorTree::mimeData(const QList<QTreeWidgetItem *> &items) const
 
 void EditorTree::drawRow(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    if (index != m_dropHighlight) {
-        QTreeWidget::drawRow(painter, option, index);
-        return;
-    }
-    QStyleOptionViewItem highlighted(option);
-    highlighted.state |= QStyle::State_Selected;
-    QTreeWidget::drawRow(painter, highlighted, index);
+    QStyleOptionViewItem row(option);
+    // The colours of an inactive window's selection, unless the keys work here
+    // (an open label editor holds the focus for the tree).
+    if (!hasFocus() && !Editing())
+        row.state &= ~QStyle::State_Active;
+    if (index == m_dropHighlight)
+        row.state |= QStyle::State_Selected | QStyle::State_Active;
+    QTreeWidget::drawRow(painter, row, index);
 }
 
 }  // namespace lumi::ui

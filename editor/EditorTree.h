@@ -38,12 +38,13 @@ signals:
     // Positions are in the tree's own coordinates.
     void mouseDown(Qt::MouseButton button, const QPoint &position, const QPoint &globalPosition);
     void mouseUp(Qt::MouseButton button);
-    // A click on a node (not on its expand arrow) or a keyboard selection.
-    void nodeClick(QTreeWidgetItem *node);
+    // A click on a node (not on its expand arrow), or a keyboard selection
+    // (byMouse false).
+    void nodeClick(QTreeWidgetItem *node, bool byMouse);
     void dblClick();
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void keyUp(int key);
-    // The context-menu key or Shift+F10.
+    // The menu key or Shift+F10.
     void menuKey(const QPoint &globalPosition);
     // The tree got the focus by Tab or Shift+Tab.
     void focusByKeyboard();
@@ -63,6 +64,7 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -77,6 +79,8 @@ private:
     friend class LabelDelegate;
     void Label_Committed(const QModelIndex &index, const QString &text);
     QPoint Tree_Point(const QPointF &viewportPoint) const;
+    // Where the keyboard's menu opens: at the selected node, in global coordinates.
+    QPoint Menu_Point() const;
     // Accepts a drag from dropSource as a copy; ignores any other.
     bool Accept_Copy(QDropEvent *event) const;
 

@@ -38,8 +38,8 @@ QPushButton *Command_Button(QWidget *parent, const QString &name, int left, int 
 {
     QPushButton *button = Make_Picture_Button(parent, name, QString(), left, 130, width, 350);
     button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
-    button->setStyleSheet(button->styleSheet()
-                          + QStringLiteral("QPushButton { background: %1; }").arg(colour.name()));
+    // The colour shows at the pictures' rounded corners.
+    Add_Picture_Button_Style(button, QStringLiteral("QPushButton { background: %1; }").arg(colour.name()));
     return button;
 }
 
@@ -99,10 +99,10 @@ private:
 };
 
 // The platform's message box with one caption, OK only, no icon and the
-// application's own title.
+// program's title, as every box without a title of its own.
 void Standard_Message(int caption)
 {
-    Message_Box(Caption(caption), QString(), Buttons::Ok, Icon::None);
+    Message_Box(Caption(caption), Default_Title(), Buttons::Ok, Icon::None);
 }
 
 QString Error_Text(const std::exception &error)
@@ -127,9 +127,6 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
     btnRename = Command_Button(this, QStringLiteral("btnRename"), 4860, 2320, blue);
     btnDelete = Command_Button(this, QStringLiteral("btnDelete"), 7200, 2320, blue);
     btnDone = Command_Button(this, QStringLiteral("btnDone"), 9540, 2200, QColor(224, 224, 224));
-    btnNewSubject->setEnabled(false);
-    btnRename->setEnabled(false);
-    btnDelete->setEnabled(false);
 
     lblCaption0 = Heading(this, QStringLiteral("lblCaption0"), 480);
     lblCaption1 = Heading(this, QStringLiteral("lblCaption1"), 6250);
@@ -171,6 +168,9 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
     mnuCopyToVirtual->setShortcut(QKeySequence::Copy);
     mnuCopyToVirtual->setShortcutContext(Qt::WidgetShortcut);
     TreeSubjects->addAction(mnuCopyToVirtual);
+    // Nothing is selected yet.
+    Set_Commands_For(nullptr);
+    Set_Copy_Command();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -194,10 +194,14 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
 
     connect(TreeSubjects, &EditorTree::mouseDown, this, &frmCustomSubject::TreeSubjects_MouseDown);
     connect(TreeSubjects, &EditorTree::nodeClick, this, &frmCustomSubject::TreeSubjects_NodeClick);
-    connect(TreeSubjects, &EditorTree::menuKey, this, [this](const QPoint &at) {
-        mnuCopyToVirtual->setEnabled(TreeSubjects->currentItem() && !Is_Bold(TreeSubjects->currentItem()));
-        mnuCopy->exec(at);
-    });
+    connect(TreeSubjects, &EditorTree::menuKey, this, [this](const QPoint &at) { mnuCopy->exec(at); });
+    // The commands follow the selection, however it changes (a click, the
+    // keys, a right press, a command, a node deleted): selections made from
+    // code block the trees' signals, not their selection models'.
+    connect(TreeSubjects->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Set_Copy_Command(); });
+    connect(TreeVirtual->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { Set_Commands_For(TreeVirtual->currentItem()); });
     connect(TreeVirtual, &EditorTree::mouseDown, this, &frmCustomSubject::TreeVirtual_MouseDown);
     connect(TreeVirtual, &EditorTree::mouseUp, this, &frmCustomSubject::TreeVirtual_MouseUp);
     connect(TreeVirtual, &EditorTree::nodeClick, this, &frmCustomSubject::TreeVirtual_NodeClick);
@@ -444,13 +448,11 @@ void frmCustomSubject::TreeSubjects_MouseDown(Qt::MouseButton button, const QPoi
     Set_Active(TreeSubjects);
     if (QTreeWidgetItem *node = TreeSubjects->HitTest(position))
         Select(TreeSubjects, node);
-    if (button == Qt::RightButton) {
-        mnuCopyToVirtual->setEnabled(TreeSubjects->currentItem() && !Is_Bold(TreeSubjects->currentItem()));
+    if (button == Qt::RightButton)
         mnuCopy->exec(globalPosition);
-    }
 }
 
-void frmCustomSubject::TreeSubjects_NodeClick(QTreeWidgetItem *node)
+void frmCustomSubject::TreeSubjects_NodeClick(QTreeWidgetItem *node, bool byMouse)
 {
     if (!node)
         return;
@@ -458,8 +460,12 @@ void frmCustomSubject::TreeSubjects_NodeClick(QTreeWidgetItem *node)
         node->setExpanded(!node->isExpanded());
         return;
     }
-    if (!Is_Subject(node) || node->childCount() > 0)
+    if (!Is_Subject(node))
         return;
+    if (node->childCount() > 0) {
+        Open_Clicked(node, byMouse);
+        return;
+    }
     const int position = Tag_Text(node).toInt();
     const QString file = File1.value(position);
     const QString result = Check_Subject(file);
@@ -471,18 +477,29 @@ void frmCustomSubject::TreeSubjects_NodeClick(QTreeWidgetItem *node)
     }
     Set_Images(node, 5, 6);
     Load_Installed_Phrases(position);
+    Open_Clicked(node, byMouse);
+}
+
+void frmCustomSubject::Open_Clicked(QTreeWidgetItem *subject, bool byMouse)
+{
+    // A click shows a subject's phrases: listed and opened. The keys only
+    // list them, so that moving down the tree does not go into them.
+    if (byMouse && subject->childCount() > 0)
+        subject->setExpanded(true);
 }
 
 void frmCustomSubject::TreeVirtual_MouseDown(Qt::MouseButton button, const QPoint &position,
                                              const QPoint &globalPosition)
 {
     Set_Active(TreeVirtual);
-    // The menu's command acts on the node selected before this press.
-    if (button == Qt::RightButton)
-        mnuEdit->exec(globalPosition);
+    // The pressed node first: a command of the menu acts on the node the
+    // user pointed at, and a label edit it starts is not ended by a
+    // selection made after it.
     if (QTreeWidgetItem *node = TreeVirtual->HitTest(position))
         Select(TreeVirtual, node);
     TreeVirtual->Set_DropHighlight(nullptr);
+    if (button == Qt::RightButton)
+        mnuEdit->exec(globalPosition);
 }
 
 void frmCustomSubject::TreeVirtual_MouseUp()
@@ -490,7 +507,7 @@ void frmCustomSubject::TreeVirtual_MouseUp()
     Timer1->stop();
 }
 
-void frmCustomSubject::TreeVirtual_NodeClick(QTreeWidgetItem *node)
+void frmCustomSubject::TreeVirtual_NodeClick(QTreeWidgetItem *node, bool byMouse)
 {
     if (!node)
         return;
@@ -500,6 +517,7 @@ void frmCustomSubject::TreeVirtual_NodeClick(QTreeWidgetItem *node)
             Set_Images(node, node->isExpanded() ? 4 : 3, 0);
     } else if (Is_Subject(node)) {
         Load_Virtual_Phrases(Tag_Text(node->parent()), Tag_Text(node).toLongLong(), node);
+        Open_Clicked(node, byMouse);
     } else {
         const QString file = Active_Tag_Item(0);
         const QString result = Check_Subject(file);
@@ -508,20 +526,21 @@ void frmCustomSubject::TreeVirtual_NodeClick(QTreeWidgetItem *node)
             Select(TreeVirtual, node->parent());
         }
     }
-    Set_Commands_For(node);
 }
 
-void frmCustomSubject::Set_Commands_For(QTreeWidgetItem *clicked)
+void frmCustomSubject::Set_Commands_For(QTreeWidgetItem *selected)
 {
-    if (Is_Bold(clicked)) {
-        Enable_New_Subject(true);
-        btnRename->setEnabled(true);
-        btnDelete->setEnabled(true);
-        return;
-    }
-    Enable_New_Subject(false);
-    btnDelete->setEnabled(true);
-    btnRename->setEnabled(Is_Subject(TreeVirtual->currentItem()));
+    // New Subject on a folder, Rename on a folder or subject, Delete on any node.
+    Enable_New_Subject(Is_Bold(selected));
+    btnRename->setEnabled(selected && !Is_Phrase(selected));
+    btnDelete->setEnabled(selected != nullptr);
+}
+
+void frmCustomSubject::Set_Copy_Command()
+{
+    // Ctrl+C is the action's shortcut: it works while the action is enabled.
+    const QTreeWidgetItem *selected = TreeSubjects->currentItem();
+    mnuCopyToVirtual->setEnabled(selected && !Is_Bold(selected));
 }
 
 void frmCustomSubject::Enable_New_Subject(bool enabled)
@@ -646,7 +665,6 @@ void frmCustomSubject::New_Folder()
     Set_Tag(folder, file);
     Select(TreeVirtual, folder);
     TreeVirtual->StartLabelEdit(folder);
-    Enable_New_Subject(true);
     G().bSubjectsChanged = true;
 }
 
@@ -687,10 +705,8 @@ void frmCustomSubject::Delete()
     try {
         if (Is_Bold(node)) {
             Delete_Virtual_Folder(Tag_Text(node));
-            Enable_New_Subject(false);
         } else if (Is_Subject(node)) {
             Delete_Virtual_Subject(Virtual_Folder_Path(Tag_Text(node->parent())), Tag_Text(node).toLongLong());
-            Enable_New_Subject(false);
         } else {
             Delete_Virtual_Phrase(Virtual_Folder_Path(Tag_Text(Folder_Of(node))),
                                   Phrase_Tag(node).field(5).value_or(QString()).toLongLong());
@@ -786,8 +802,6 @@ void frmCustomSubject::Copy_Subject()
     Set_Tag(subject, QString::number(copied->nParent));
     for (const VirtualPhrase &copy : copied->phrases)
         Add_Virtual_Phrase_Node(subject, copy);
-    btnRename->setEnabled(true);
-    btnDelete->setEnabled(true);
     G().bSubjectsChanged = true;
 }
 

@@ -51,10 +51,11 @@ public:
 
     // Events of the trees (positions in the tree's own coordinates).
     void TreeSubjects_MouseDown(Qt::MouseButton button, const QPoint &position, const QPoint &globalPosition);
-    void TreeSubjects_NodeClick(QTreeWidgetItem *node);
+    // byMouse: a click, which opens a subject once its phrases are listed.
+    void TreeSubjects_NodeClick(QTreeWidgetItem *node, bool byMouse = false);
     void TreeVirtual_MouseDown(Qt::MouseButton button, const QPoint &position, const QPoint &globalPosition);
     void TreeVirtual_MouseUp();
-    void TreeVirtual_NodeClick(QTreeWidgetItem *node);
+    void TreeVirtual_NodeClick(QTreeWidgetItem *node, bool byMouse = false);
     void TreeVirtual_KeyDown(int key);
     void TreeVirtual_KeyUp(int key);
     void TreeVirtual_BeforeLabelEdit(QTreeWidgetItem *node);
@@ -125,7 +126,10 @@ protected:
 
 private:
     void Unload();
-    void Set_Commands_For(QTreeWidgetItem *clicked);
+    // The command states of a selection of the right tree, and of the left.
+    void Set_Commands_For(QTreeWidgetItem *selected);
+    void Set_Copy_Command();
+    void Open_Clicked(QTreeWidgetItem *subject, bool byMouse);
     void Enable_New_Subject(bool enabled);
     void Refuse_Label(int caption);
     void Drop_Selected();

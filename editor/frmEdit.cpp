@@ -56,12 +56,11 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
     lblTranslation = Edit_Label(this, QStringLiteral("lblTranslation"), Caption(110), 150, 1500, 5040, 240);
     txtTranslation =
         Edit_Box(this, QStringLiteral("txtTranslation"), phrase.field(3).value_or(QString()), 150, 1725, 4965, 315);
-    // The second translation's label keeps its design text.
-    Label1 = Edit_Label(this, QStringLiteral("Label1"), QStringLiteral("Translation"), 120, 2160, 5040, 240);
+    Label1 = Edit_Label(this, QStringLiteral("Label1"), Caption(394), 120, 2160, 5040, 240);
     txtTranslation2 =
         Edit_Box(this, QStringLiteral("txtTranslation2"), phrase.field(4).value_or(QString()), 120, 2385, 4965, 315);
     btnCancel = Make_Picture_Button(this, QStringLiteral("btnCancel"), Caption(9), 2550, 2925, 1200, 320);
-    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(8), 3900, 2925, 1200, 320);
+    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(370), 3900, 2925, 1200, 320);
     for (QPushButton *button : {btnCancel, btnOK})
         button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     btnOK->setDefault(true);

@@ -29,6 +29,9 @@ QString Missing_Phrase_Text(const QString &file, qint64 number)
 {
     return Caption(173) + QLatin1Char(' ') + file + QStringLiteral(" (") + QString::number(number) + QLatin1Char(')');
 }
+// What a student is told of a sound that cannot be played, by the kind of
+// fault (NoSound, NotWave, Damaged, NotPcm).
+constexpr int WaveFaultCaption[] = {387, 388, 389, 390};
 }  // namespace
 
 int Draw_Random_Subject(int count)
@@ -129,9 +132,9 @@ void Listen_to_Phrase(const NodeTag &phrase)
         const std::optional<Phrase> row = Read_Phrase(path, phrase.number());
         if (!row)
             throw std::runtime_error(Missing_Phrase_Text(file, phrase.number()).toStdString());
-        const QString problem = Check_Wave(row->sound);
-        if (!problem.isEmpty())
-            throw std::runtime_error((Caption(182) + QLatin1Char(' ') + problem).toStdString());
+        if (const WaveFault fault = Wave_Fault(row->sound); fault != WaveFault::None)
+            throw std::runtime_error(
+                (Caption(182) + QLatin1Char(' ') + Caption(WaveFaultCaption[int(fault) - 1])).toStdString());
         // A new file each time, never written through what is at the name.
         const QString soundPath = Selected_Phrase_Sound_Path();
         QFile::remove(soundPath);

@@ -250,7 +250,7 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
                 if (!phrase)
                     continue;  // the source changed since it was copied: pass it over
                 if (count >= StudySlots)
-                    throw std::runtime_error("Subscript out of range: more than 10 phrases");
+                    throw std::runtime_error(Caption(384).arg(StudySlots).toStdString());
                 Fill_Slot(folder, count, file, *phrase);
                 ++count;
             }
@@ -258,11 +258,8 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
             const QString file = subject.fileName();
             const QList<Phrase> phrases = reads ? reads->Phrases(file) : Read_Phrases(dir + file, WithSound::Yes);
             if (phrases.size() > StudySlots)
-                throw std::runtime_error(QStringLiteral("Subscript out of range: %1 holds %2 phrases, at most %3 fit")
-                                             .arg(file)
-                                             .arg(phrases.size())
-                                             .arg(StudySlots)
-                                             .toStdString());
+                throw std::runtime_error(
+                    Caption(383).arg(file).arg(phrases.size()).arg(StudySlots).toStdString());
             for (const Phrase &phrase : phrases) {
                 Fill_Slot(folder, count, file, phrase);
                 ++count;
@@ -304,7 +301,7 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
     }
     const int count = Get_Phraes_to_Study(subject, children, reads);
     if (count < 1) {
-        Message_Box(QStringLiteral("There are no phrases to study"), Default_Title(), Buttons::Ok, Icon::None);
+        Message_Box(Caption(386), Default_Title(), Buttons::Ok, Icon::None);
         return StudyOutcome::NoPhrases;
     }
     Study().PhraseCount = count;

@@ -1,6 +1,7 @@
 #include "NodeTag.h"
 
 #include "Captions.h"
+#include "Globals.h"
 #include "VirtualFile.h"
 
 namespace lumi {
@@ -56,8 +57,7 @@ QString NodeTag::Tag_Item(int n) const
 {
     if (const auto value = field(n))
         return *value;
-    Show_Error_Box(QStringLiteral("Tag_Item"),
-                   QStringLiteral("Subscript out of range: the tag \"%1\" has no field %2").arg(toText()).arg(n));
+    Show_Error_Box(QStringLiteral("Tag_Item"), Caption(385).arg(toText()).arg(n));
     return QString();
 }
 

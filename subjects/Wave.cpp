@@ -24,12 +24,18 @@ constexpr quint16 ExtensibleFormat = 0xFFFE;
 constexpr char GuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, char(0x80),
                                0x00, 0x00, char(0xAA), 0x00, 0x38, char(0x9B), 0x71};
 
-std::optional<WaveInfo> Fail(QString *problem, const QString &text)
-{
-    if (problem)
-        *problem = text;
-    return std::nullopt;
-}
+struct Report {
+    QString *problem;
+    WaveFault *fault;
+    std::optional<WaveInfo> operator()(WaveFault kind, const QString &text) const
+    {
+        if (problem)
+            *problem = text;
+        if (fault)
+            *fault = kind;
+        return std::nullopt;
+    }
+};
 
 }  // namespace
 
@@ -41,15 +47,18 @@ double WaveInfo::seconds() const
     return double(dataBytes / frame) / sampleRate;
 }
 
-std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem)
+std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem, WaveFault *fault)
 {
+    if (fault)
+        *fault = WaveFault::None;
+    const Report Fail{problem, fault};
     const qint64 size = bytes.size();
     if (size == 0)
-        return Fail(problem, QStringLiteral("the sound is empty"));
+        return Fail(WaveFault::NoSound, QStringLiteral("the sound is empty"));
     if (size < 12 || !bytes.startsWith("RIFF"))
-        return Fail(problem, QStringLiteral("not a RIFF file"));
+        return Fail(WaveFault::NotWave, QStringLiteral("not a RIFF file"));
     if (bytes.mid(8, 4) != "WAVE")
-        return Fail(problem, QStringLiteral("a RIFF file but not a WAVE sound"));
+        return Fail(WaveFault::NotWave, QStringLiteral("a RIFF file but not a WAVE sound"));
     // Recorders that stream (or were stopped) leave a placeholder size: 0,
     // 0xFFFFFFFF or a large guess. The sound then ends where the file ends.
     const quint32 declared = U32(bytes, 4);
@@ -65,55 +74,62 @@ std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem
         const qint64 body = at + 8;
         if (id == "data") {
             if (!haveFormat)
-                return Fail(problem, QStringLiteral("the data chunk comes before the format chunk"));
+                return Fail(WaveFault::Damaged, QStringLiteral("the data chunk comes before the format chunk"));
             // A placeholder or a cut recording: the samples that are there.
             qint64 dataBytes = chunkSize == 0 ? riffEnd - body : std::min(chunkSize, riffEnd - body);
             dataBytes -= dataBytes % blockAlign;
             if (dataBytes <= 0)
-                return Fail(problem, QStringLiteral("the sound holds no samples"));
+                return Fail(WaveFault::NoSound, QStringLiteral("the sound holds no samples"));
             info.dataOffset = body;
             info.dataBytes = dataBytes;
             return info;
         }
         if (body + chunkSize > riffEnd)
-            return Fail(problem, QStringLiteral("the \"%1\" chunk runs past the end of the file")
+            return Fail(WaveFault::Damaged, QStringLiteral("the \"%1\" chunk runs past the end of the file")
                                      .arg(QString::fromLatin1(id).trimmed()));
         if (id == "fmt ") {
             if (chunkSize < 16)
-                return Fail(problem, QStringLiteral("the format chunk is too short"));
+                return Fail(WaveFault::Damaged, QStringLiteral("the format chunk is too short"));
             quint16 format = U16(bytes, body);
             if (format == ExtensibleFormat) {
                 // The sub-format's first two bytes carry the real format tag.
                 if (chunkSize < 40 || U16(bytes, body + 16) < 22)
-                    return Fail(problem, QStringLiteral("the extensible format chunk is too short"));
+                    return Fail(WaveFault::Damaged, QStringLiteral("the extensible format chunk is too short"));
                 if (bytes.mid(body + 26, 14) != QByteArray(GuidTail, sizeof GuidTail))
-                    return Fail(problem, QStringLiteral("an extensible wave of an unknown sub-format"));
+                    return Fail(WaveFault::NotPcm, QStringLiteral("an extensible wave of an unknown sub-format"));
                 format = U16(bytes, body + 24);
             }
             if (format != 1)
-                return Fail(problem, QStringLiteral("not PCM sound (format %1)").arg(format));
+                return Fail(WaveFault::NotPcm, QStringLiteral("not PCM sound (format %1)").arg(format));
             info.channels = U16(bytes, body + 2);
             info.sampleRate = int(U32(bytes, body + 4));
             blockAlign = U16(bytes, body + 12);
             info.bitsPerSample = U16(bytes, body + 14);
             if (info.channels < 1 || info.sampleRate < 1)
-                return Fail(problem, QStringLiteral("no channels or no sample rate"));
+                return Fail(WaveFault::Damaged, QStringLiteral("no channels or no sample rate"));
             if (info.bitsPerSample != 8 && info.bitsPerSample != 16 && info.bitsPerSample != 24
                 && info.bitsPerSample != 32)
-                return Fail(problem, QStringLiteral("unsupported sample size (%1 bits)").arg(info.bitsPerSample));
+                return Fail(WaveFault::NotPcm, QStringLiteral("unsupported sample size (%1 bits)").arg(info.bitsPerSample));
             if (blockAlign != info.channels * info.bitsPerSample / 8)
-                return Fail(problem, QStringLiteral("the block size does not match the channels and sample size"));
+                return Fail(WaveFault::Damaged, QStringLiteral("the block size does not match the channels and sample size"));
             haveFormat = true;
         }
         at = body + chunkSize + (chunkSize & 1);
     }
-    return Fail(problem, haveFormat ? QStringLiteral("no data chunk") : QStringLiteral("no format chunk"));
+    return Fail(WaveFault::Damaged, haveFormat ? QStringLiteral("no data chunk") : QStringLiteral("no format chunk"));
 }
 
 QString Check_Wave(const QByteArray &bytes)
 {
     QString problem;
     return Read_Wave_Info(bytes, &problem) ? QString() : problem;
+}
+
+WaveFault Wave_Fault(const QByteArray &bytes)
+{
+    WaveFault fault = WaveFault::None;
+    Read_Wave_Info(bytes, nullptr, &fault);
+    return fault;
 }
 
 double Wave_Peak(const QByteArray &bytes, const WaveInfo &info)

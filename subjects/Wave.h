@@ -20,9 +20,23 @@ struct WaveInfo {
     double seconds() const;
 };
 
+// What is wrong with a sound, in the few kinds a student is told of.
+enum class WaveFault {
+    None,
+    NoSound,   // empty, or no samples
+    NotWave,   // not a RIFF WAVE file
+    Damaged,   // chunks missing, cut short or out of order
+    NotPcm,    // another coding, or a sample size the players do not take
+};
+
 // The sound's format, or nothing with *problem set to a short description
-// ("not a RIFF file", "not PCM sound (format 3)", ...).
-std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem = nullptr);
+// for authors ("not a RIFF file", "not PCM sound (format 3)", ...) and
+// *fault to its kind.
+std::optional<WaveInfo> Read_Wave_Info(const QByteArray &bytes, QString *problem = nullptr,
+                                       WaveFault *fault = nullptr);
+
+// The kind of fault of a sound (None for a readable PCM wave sound).
+WaveFault Wave_Fault(const QByteArray &bytes);
 
 // "" for a readable PCM wave sound, otherwise what is wrong with it.
 QString Check_Wave(const QByteArray &bytes);

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <algorithm>
+
 namespace lumi::ui {
 
 ActivityButton::ActivityButton(int index, QWidget *parent) : QLabel(parent), m_index(index)
@@ -139,22 +141,35 @@ ActivityPanel::ActivityPanel(QFrame *holder) : QObject(holder)
 }
 
 namespace {
+// A picture's pixels for each point of the screen, from the resolution
+// written in it: 96 dpi is one, 192 dpi two (sharp on a screen with twice
+// the pixels); 72 dpi, or none written, one.
+qreal Picture_Ratio(const QImage &image)
+{
+    const int ratio = qRound(image.dotsPerMeterX() * 0.0254 / 96);
+    return std::clamp(ratio, 1, 4);
+}
+
 // A PNG picture is read by the PNG reader alone: a reader left to find the
 // format out loads every image plugin to ask which can read the bytes.
 // Other pictures are still found out from their bytes.
 bool Load_Picture(QPixmap &pixmap, const QByteArray &bytes)
 {
     static const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
-    if (!bytes.startsWith(pngSignature))
-        return pixmap.loadFromData(bytes);
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    reader.setAutoDetectImageFormat(false);
-    const QImage image = reader.read();
+    QImage image;
+    if (bytes.startsWith(pngSignature)) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "png");
+        reader.setAutoDetectImageFormat(false);
+        image = reader.read();
+    } else {
+        image.loadFromData(bytes);
+    }
     if (image.isNull())
         return false;
+    image.setDevicePixelRatio(Picture_Ratio(image));
     pixmap = QPixmap::fromImage(image);
     return true;
 }

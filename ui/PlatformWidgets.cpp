@@ -1,5 +1,6 @@
 #include "PlatformWidgets.h"
 
+#include "Globals.h"
 #include "Wave.h"
 #include "frmMsgBox.h"
 
@@ -7,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
 #include <QMessageBox>
 #include <QScreen>
 #include <QStandardPaths>
@@ -17,6 +20,52 @@ namespace {
 QWidget *Owner()
 {
     return QApplication::activeWindow();
+}
+
+// The students' way of writing dates and sizes.
+QLocale Students_Locale()
+{
+    if (G().NativeLanguage == QLatin1String("Spanish"))
+        return QLocale(QLocale::Spanish, QLocale::Spain);
+    return QLocale::system();
+}
+
+// The file list of the save dialog in the students' language: Qt's file
+// model writes the type, the size and the date for the desktop's language.
+class StudentsFileList final : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const auto *files = qobject_cast<const QFileSystemModel *>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo file = files->fileInfo(mapToSource(index));
+        const QLocale locale = Students_Locale();
+        switch (index.column()) {
+        case 1: return file.isDir() ? QString() : locale.formattedDataSize(file.size());
+        case 2:
+            if (file.isDir())
+                return Caption(391);
+            return file.suffix().isEmpty() ? Caption(393) : Caption(392).arg(file.suffix());
+        default: return locale.toString(file.lastModified(), QLocale::ShortFormat);
+        }
+    }
+};
+
+// Qt's own dialog, not the desktop's: it speaks the students' language (the
+// desktop's speaks the desktop's).
+QString Run_Save_Dialog(const QString &title, const QString &path, const QString &filter)
+{
+    QFileDialog dialog(Owner(), title, path, filter);
+    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setProxyModel(new StudentsFileList(&dialog));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
 }
 }  // namespace
 
@@ -132,8 +181,7 @@ QString FileDialogs::Save_File_Name(const QString &title, const QString &suggest
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    return QFileDialog::getSaveFileName(Owner(), title, QDir(folder).filePath(suggestedName),
-                                        filter);
+    return Run_Save_Dialog(title, QDir(folder).filePath(suggestedName), filter);
 }
 
 WidgetPlatform::WidgetPlatform() : m_previous(platform())

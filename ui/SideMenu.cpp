@@ -168,12 +168,9 @@ bool SideMenu::eventFilter(QObject *watched, QEvent *event)
         Play_Resource_Sound(QStringLiteral("click"));
         if (entry) {
             Open_Web_Page(label->property("tag").toString());
-        } else {
-            // The address itself, straight to the browser; a failure is not reported.
-            try {
-                platform().web->Open_Target(lblURL->text());
-            } catch (...) {
-            }
+        } else if (!platform().web->Open_Target(lblURL->text())) {
+            // The address itself, straight to the browser.
+            Report_Unopened_Page(lblURL->text());
         }
         return true;
     }

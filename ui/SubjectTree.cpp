@@ -11,6 +11,7 @@
 #include "VirtualFile.h"
 #include "Widgets.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -26,7 +27,12 @@ constexpr int SelectedImageRole = Qt::UserRole + 2;
 void SubjectTreeWidget::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton) {
-        // The options act on the node selected before the press.
+        // The options act on the node pointed at: it is selected first (as
+        // a selection, not a click).
+        if (QTreeWidgetItem *pointed = itemAt(event->position().toPoint())) {
+            const QSignalBlocker blocker(this);
+            setCurrentItem(pointed);
+        }
         emit rightPressed(event->globalPosition().toPoint());
         event->accept();
         return;
@@ -47,6 +53,13 @@ void SubjectTreeWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void SubjectTreeWidget::keyPressEvent(QKeyEvent *event)
 {
+    // Shift+F10 opens the options as the menu key does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        event->accept();
+        if (!event->isAutoRepeat())
+            emit rightPressed(Menu_Point());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -67,6 +80,20 @@ void SubjectTreeWidget::keyPressEvent(QKeyEvent *event)
         emit keySelected(currentItem());
 }
 
+void SubjectTreeWidget::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    // The mouse shows the options at its press.
+    if (event->reason() != QContextMenuEvent::Mouse)
+        emit rightPressed(Menu_Point());
+}
+
+QPoint SubjectTreeWidget::Menu_Point() const
+{
+    const QRect rect = currentItem() ? visualItemRect(currentItem()) : viewport()->rect();
+    return viewport()->mapToGlobal(rect.center());
+}
+
 void SubjectTreeWidget::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved();
@@ -79,7 +106,7 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     m_tree->setIconSize(QSize(16, 16));
     m_tree->setMouseTracking(true);
     m_tree->setExpandsOnDoubleClick(false);
-    connect(m_tree, &SubjectTreeWidget::nodeClicked, this, &SubjectTree::Node_Click);
+    connect(m_tree, &SubjectTreeWidget::nodeClicked, this, &SubjectTree::Mouse_Click);
     connect(m_tree, &SubjectTreeWidget::keySelected, this, &SubjectTree::Key_Select);
     connect(m_tree, &SubjectTreeWidget::keyActivated, this, &SubjectTree::Key_Activate);
     connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
@@ -319,6 +346,17 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
         return;
     }
     }
+}
+
+void SubjectTree::Mouse_Click(QTreeWidgetItem *node)
+{
+    Node_Click(node);
+    // A click shows a subject's phrases: listed and opened (unless the click
+    // refused the subject and selected another node).
+    const NodeKind kind = Tag(node).kind();
+    if ((kind == NodeKind::Subject || kind == NodeKind::VirtualSubject) && Selected() == node
+        && node->childCount() > 0)
+        node->setExpanded(true);
 }
 
 void SubjectTree::Key_Select(QTreeWidgetItem *node)

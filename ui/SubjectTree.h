@@ -17,9 +17,11 @@
 
 namespace lumi::ui {
 
-// The tree control: a right-button press never moves the selection. The
-// keyboard reports the node it moves to and the node on which Enter or Space
-// is pressed; Right and Left open and close nodes as in any tree.
+// The tree control: a right-button press selects the node under the pointer
+// (without a click) before it asks for the options; the menu key and
+// Shift+F10 ask for them at the selected node. The keyboard reports the node
+// it moves to and the node on which Enter or Space is pressed; Right and Left
+// open and close nodes as in any tree.
 class SubjectTreeWidget : public QTreeWidget {
     Q_OBJECT
 public:
@@ -37,8 +39,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    QPoint Menu_Point() const;
     QTreeWidgetItem *m_pressed = nullptr;
 };
 
@@ -53,6 +57,8 @@ public:
     void Get_vSubjects();
     void Refresh_Subjects();
     void Node_Click(QTreeWidgetItem *node);
+    // A click of the mouse: Node_Click, and a subject it lists is opened.
+    void Mouse_Click(QTreeWidgetItem *node);
     // The keyboard: moving onto a subject or a phrase counts as its click
     // (folders wait for Enter, so that moving through the tree opens,
     // closes and draws nothing); Enter or Space hears a phrase and clicks

@@ -65,7 +65,7 @@ void Ticker::Get_System_Messages(const std::function<void(const QString &)> &add
         while (query.next()) {
             const int i = MessageCount + 1;
             if (addStatusLine)
-                addStatusLine(Caption(23) + QStringLiteral(" MSG #00") + QString::number(i));
+                addStatusLine(Caption(23) + QLatin1Char(' ') + Caption(395) + QStringLiteral(" #00") + QString::number(i));
             SystemMessages.append(query.text(0));
             SystemLinks.append(query.text(1));
             MessageCount = i;

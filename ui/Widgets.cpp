@@ -23,8 +23,10 @@ class SheetOnPolish final : public QObject {
 public:
     SheetOnPolish(QWidget *widget, QString sheet) : QObject(widget), m_sheet(std::move(sheet))
     {
+        setObjectName(QStringLiteral("SheetOnPolish"));
         widget->installEventFilter(this);
     }
+    void Append(const QString &extra) { m_sheet += extra; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -32,6 +34,7 @@ protected:
         if (event->type() == QEvent::Polish) {
             auto *widget = static_cast<QWidget *>(watched);
             widget->removeEventFilter(this);
+            setObjectName(QString());  // no longer waiting for rules
             // A sheet set meanwhile is the widget's own.
             if (widget->styleSheet().isEmpty())
                 widget->setStyleSheet(m_sheet);
@@ -70,6 +73,15 @@ QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QSt
     button->setFocusPolicy(Qt::StrongFocus);
     button->setAutoDefault(true);
     return button;
+}
+
+void Add_Picture_Button_Style(QPushButton *button, const QString &extra)
+{
+    // Before the first polish the sheet is still waiting: it takes the rule.
+    if (auto *pending = button->findChild<SheetOnPolish *>(QStringLiteral("SheetOnPolish"), Qt::FindDirectChildrenOnly))
+        pending->Append(extra);
+    else
+        button->setStyleSheet(button->styleSheet() + extra);
 }
 
 namespace {

@@ -23,6 +23,9 @@ namespace lumi::ui {
 QString Picture_Button_Style();
 QPushButton *Make_Picture_Button(QWidget *parent, const QString &name, const QString &text, int left, int top,
                                  int width, int height);
+// Adds rules of its own to a picture button's sheet (a background, a checked
+// state), whether the sheet is set yet or still waits for the first polish.
+void Add_Picture_Button_Style(QPushButton *button, const QString &extra);
 
 // The centre's icon for its windows, drawn from its SVG at each size the
 // first time that size is asked for (no icon plugin is loaded for it).

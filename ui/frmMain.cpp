@@ -52,7 +52,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     setFont(Named_Font(QStringLiteral("Arial"), 8.25));
     setMouseTracking(true);
 
-    btnAdmin = Make_Picture_Button(this, QStringLiteral("btnAdmin"), QStringLiteral("Admin"), 0, 0, 1935, 300);
+    btnAdmin = Make_Picture_Button(this, QStringLiteral("btnAdmin"), QString(), 0, 0, 1935, 300);
     btnCreateVirtualSubjects =
         Make_Picture_Button(this, QStringLiteral("btnCreateVirtualSubjects"), QString(), 1920, 0, 2530, 300);
     btnOpenSubjectsFolder =
@@ -84,7 +84,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     PicMsg->setProperty("tag", QStringLiteral("GOUP"));
     lblMsg = new QLabel(PicMsg);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    Place(lblMsg, 120, 50, 5055, 1020);
+    // The same margin on the right as on the left.
+    Place(lblMsg, 120, 50, 4935, 1020);
     lblMsg->setAlignment(Qt::AlignCenter);
     lblMsg->setWordWrap(true);
     lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
@@ -204,6 +205,7 @@ void frmMain::Get_Settings()
     lblSelectActivity->setText(QStringLiteral("2. ") + Caption(15));
     setWindowTitle(g.ProductTitle);
     btnChangeUser->setText(Caption(99));
+    btnAdmin->setText(Caption(371));
     btnCreateVirtualSubjects->setText(Caption(65));
     picMenu->Set_Texts();
     if (splash)

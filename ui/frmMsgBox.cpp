@@ -1,5 +1,6 @@
 #include "frmMsgBox.h"
 
+#include "Globals.h"
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
@@ -23,7 +24,8 @@ frmMsgBox::frmMsgBox(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFi
     lblMsg->setWordWrap(true);
     lblMsg->setFont(Named_Font(QStringLiteral("Arial"), 9.75));
     lblMsg->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
-    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), QStringLiteral("OK"), 1920, 2640, 1890, 320);
+    // The OK of Qt's own boxes in the students' language.
+    btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(370), 1920, 2640, 1890, 320);
     btnOK->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }

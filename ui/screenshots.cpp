@@ -168,11 +168,18 @@ int main(int argc, char **argv)
         const auto clickRight = [&](QTreeWidgetItem *node) { editor.TreeVirtual_NodeClick(node); };
         QTreeWidgetItem *root = editor.TreeSubjects->topLevelItem(0);
         QTreeWidgetItem *greetings = child(root, QStringLiteral("Greetings"));
+        if (!greetings)
+            greetings = child(root, QStringLiteral("Saludos"));
         open(editor.TreeSubjects, greetings, clickLeft);
         if (QTreeWidgetItem *folder = editor.TreeVirtual->topLevelItem(0)) {
             open(editor.TreeVirtual, folder, clickRight);
             open(editor.TreeVirtual, folder->child(0), clickRight);
         }
+        // The keys work in the right tree: its selection shows in the
+        // highlight colour, the other tree's in grey.
+        editor.show();
+        editor.activateWindow();
+        editor.TreeVirtual->setFocus();
         ok &= Save(&editor, output, QStringLiteral("editor"));
 
         editor.New_Folder();
@@ -316,7 +323,7 @@ int main(int argc, char **argv)
     ok &= Save(&main, output, QStringLiteral("main-review"));
 
     lumi::ui::frmMsgBox notice;
-    notice.Prepare({QString(), QStringLiteral("Connecting to ") + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});
+    notice.Prepare({QString(), lumi::Caption(372) + QLatin1Char(' ') + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});
     ok &= Save(&notice, output, QStringLiteral("msgbox-notice"));
     lumi::ui::frmMsgBox message;
     message.Prepare({lumi::G().ProductTitle, lumi::Caption(43), 3195, 10});

@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -155,7 +156,10 @@ void Complete_Login(const LoginEntry &entry, MainWindowLink &link)
 
 void Open_Subjects_Folder()
 {
-    platform().web->Open_Folder(G().InstalledSubjectsDir);
+    const QString folder = G().InstalledSubjectsDir;
+    if (!platform().web->Open_Folder(folder))
+        Message_Box(Caption(374) + QStringLiteral("\n\n") + QDir::toNativeSeparators(folder), Default_Title(),
+                    Buttons::Ok, Icon::Exclamation);
 }
 
 }  // namespace lumi::users

@@ -96,15 +96,15 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     auto *finished = new QVBoxLayout(m_finishedPage);
     finished->setContentsMargins(40, 30, 40, 30);
     finished->setSpacing(14);
-    auto *wellDone = new QLabel(text(Text::FinishedTitle), m_finishedPage);
-    wellDone->setObjectName(QStringLiteral("lblWellDone"));
+    m_finishedTitle = new QLabel(m_finishedPage);
+    m_finishedTitle->setObjectName(QStringLiteral("lblWellDone"));
     m_sentence = new QLabel(m_finishedPage);
     m_sentence->setObjectName(QStringLiteral("lblSentence"));
     m_resultLine = new QLabel(m_finishedPage);
     m_resultLine->setObjectName(QStringLiteral("lblResult"));
     m_saveStatus = new QLabel(m_finishedPage);
     m_saveStatus->setObjectName(QStringLiteral("lblSaveStatus"));
-    for (QLabel *label : {wellDone, m_sentence, m_resultLine, m_saveStatus}) {
+    for (QLabel *label : {m_finishedTitle, m_sentence, m_resultLine, m_saveStatus}) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
     }
@@ -113,7 +113,7 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     m_close->setMinimumWidth(160);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     finished->addStretch(1);
-    finished->addWidget(wellDone);
+    finished->addWidget(m_finishedTitle);
     finished->addWidget(m_sentence);
     finished->addWidget(m_resultLine);
     finished->addWidget(m_saveStatus);
@@ -142,6 +142,11 @@ QString ActivityWindow::resultText() const
     return m_sentence->text() + QLatin1Char('\n') + m_resultLine->text() + QLatin1Char('\n') + m_saveStatus->text();
 }
 
+QString ActivityWindow::finishedTitle() const
+{
+    return m_finishedTitle->text();
+}
+
 void ActivityWindow::setGamePage(QWidget *page)
 {
     m_pages->insertWidget(0, page);
@@ -162,6 +167,8 @@ void ActivityWindow::finishRun(int numberScore, const QString &textScore, const 
     m_finishedAt = platform().clock->Now();
     m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
     m_row.phrases = Phrase_Result_Rows(outcomes, m_handOff.sources, m_handOff.userName, displayName(), m_finishedAt);
+    // Praise that fits the score: no "well done" for a run that went badly.
+    m_finishedTitle->setText(text(Finished_Title_For(m_row.numberScore)));
     m_sentence->setText(sentence);
     m_resultLine->setText(text(Text::ResultLine).arg(textScore));
     m_hint->setText(text(Text::CloseHint));

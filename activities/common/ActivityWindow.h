@@ -37,8 +37,9 @@ public:
     bool resultSaved() const { return m_saved; }
     // A save of the result is under way (off the window's thread).
     bool isSaving() const { return m_saving; }
-    // The finished page's texts.
+    // The finished page's texts below its heading.
     QString resultText() const;
+    QString finishedTitle() const;
 
 protected:
     void setGamePage(QWidget *page);
@@ -75,6 +76,7 @@ private:
     QStackedWidget *m_pages;
     QWidget *m_finishedPage;
     QLabel *m_hint;
+    QLabel *m_finishedTitle;
     QLabel *m_sentence;
     QLabel *m_resultLine;
     QLabel *m_saveStatus;

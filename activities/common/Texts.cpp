@@ -18,6 +18,8 @@ const Entry Entries[] = {
     {Text::SubjectLabel, "Subject: %1", "Tema: %1"},
     {Text::Listen, "Listen (R)", "Escuchar (R)"},
     {Text::FinishedTitle, "Well done!", "¡Bien hecho!"},
+    {Text::FinishedGood, "Good work!", "¡Buen trabajo!"},
+    {Text::FinishedPractise, "Keep practising!", "¡Sigue practicando!"},
     {Text::CloseButton, "Close", "Cerrar"},
     {Text::CloseHint, "Press Enter to close.", "Pulsa Intro para cerrar."},
     {Text::SavingResult, "Saving your result…", "Guardando tu resultado…"},
@@ -63,10 +65,10 @@ const Entry Entries[] = {
     {Text::ShowAnswer, "Turn over (Space)", "Dar la vuelta (Espacio)"},
     {Text::TapToTurn, "Press Space or click the card to see the translation.",
      "Pulsa Espacio o haz clic en la tarjeta para ver la traducción."},
-    {Text::Known, "I knew it (K)", "La sabía (K)"},
+    {Text::Known, "I knew it (K)", "La sabía (S)"},
     {Text::NotYet, "Not yet (N)", "Todavía no (N)"},
     {Text::FlashcardsKeys, "Space: turn over · K or →: I knew it · N or ←: not yet · R: listen · Esc: stop",
-     "Espacio: dar la vuelta · K o →: la sabía · N o ←: todavía no · R: escuchar · Esc: terminar"},
+     "Espacio: dar la vuelta · S o →: la sabía · N o ←: todavía no · R: escuchar · Esc: terminar"},
     {Text::FlashcardsResult, "You knew %1 of %2 cards.", "Sabías %1 de %2 tarjetas."},
     {Text::QuestionOf, "Question %1 of %2", "Pregunta %1 de %2"},
     {Text::PickTranslation, "Listen and choose the translation.", "Escucha y elige la traducción."},
@@ -123,6 +125,18 @@ const Entry Entries[] = {
 };
 
 } // namespace
+
+Text Finished_Title_For(int numberScore)
+{
+    if (numberScore >= 80)
+        return Text::FinishedTitle;
+    return numberScore >= 50 ? Text::FinishedGood : Text::FinishedPractise;
+}
+
+Qt::Key Known_Key(Language language)
+{
+    return language == Language::Spanish ? Qt::Key_S : Qt::Key_K;
+}
 
 Language Language_From_Name(const QString &nativeLanguage)
 {

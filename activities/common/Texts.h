@@ -3,6 +3,7 @@
 // speak. The language comes from the hand-off (the native language line).
 
 #include <QString>
+#include <qnamespace.h>
 
 namespace lumi::activity
 {
@@ -28,7 +29,9 @@ enum class Text {
     // Common.
     SubjectLabel, // %1 subject
     Listen,       // button
-    FinishedTitle,
+    FinishedTitle,     // a run of 80 or more
+    FinishedGood,      // 50 to 79
+    FinishedPractise,  // below 50
     CloseButton,
     CloseHint,
     SavingResult,
@@ -111,5 +114,12 @@ enum class Text {
 };
 
 QString Tr(Text text, Language language);
+
+// The heading of the finished page for a run's number score (0 to 100).
+Text Finished_Title_For(int numberScore);
+
+// The key of "I knew it" in Flashcards: the first letter of the answer in
+// the student's language.
+Qt::Key Known_Key(Language language);
 
 } // namespace lumi::activity

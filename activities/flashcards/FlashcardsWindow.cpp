@@ -112,13 +112,16 @@ void FlashcardsWindow::replay()
 
 bool FlashcardsWindow::gameKey(QKeyEvent *event)
 {
+    if (event->key() == Known_Key(language())) {
+        markCard(true);
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
         turnCard();
         return true;
-    case Qt::Key_K:
     case Qt::Key_Right:
         markCard(true);
         return true;

@@ -1,6 +1,7 @@
 // Builds an activity's configuration store "<Name>.cfg": table tblImages
 // with the normal and the highlighted button picture, each with the
-// activity's name in English (bEnglish) and Spanish (bSpanish).
+// activity's name in English (bEnglish) and Spanish (bSpanish), 160 x 42
+// points drawn at twice the pixels.
 //
 //   lumivera-activity-cfg --activity Flashcards --normal button.svg
 //       --highlighted button_on.svg --icon icon.svg --out Flashcards.cfg
@@ -32,6 +33,9 @@ namespace
 
 constexpr int Width = 160;
 constexpr int Height = 42;
+// Drawn with twice the pixels, and marked so (192 dpi): sharp on screens of
+// two pixels a point, scaled down cleanly on the others.
+constexpr int Ratio = 2;
 // Right of the icon disc, inside the rounded border.
 const QRect NameBox(41, 4, 113, 34);
 
@@ -50,7 +54,10 @@ QByteArray Render(const Face &face, const QString &icon, const QString &name)
     if (!picture.isValid())
         throw std::runtime_error(qPrintable(QStringLiteral("cannot read %1").arg(icon)));
 
-    QImage image(Width, Height, QImage::Format_ARGB32_Premultiplied);
+    QImage image(Width * Ratio, Height * Ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(Ratio);
+    image.setDotsPerMeterX(qRound(Ratio * 96 / 0.0254));
+    image.setDotsPerMeterY(qRound(Ratio * 96 / 0.0254));
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);

@@ -8,7 +8,9 @@
 #include <QNetworkInformation>
 #include <QNetworkInterface>
 #include <QNetworkReply>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -32,6 +34,29 @@ public:
                 return true;
         }
         return false;
+    }
+
+    bool Reaches(const QString &address, int timeLimitMs) override
+    {
+        // A route to a network is not the internet: the site's host itself
+        // must take a connection.
+        const QUrl url(address);
+        if (url.host().isEmpty())
+            return false;
+        QTcpSocket socket;
+        QEventLoop loop;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&socket, &QTcpSocket::connected, &loop, &QEventLoop::quit);
+        QObject::connect(&socket, &QTcpSocket::errorOccurred, &loop, &QEventLoop::quit);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        socket.connectToHost(url.host(), quint16(url.port(url.scheme() == QLatin1String("http") ? 80 : 443)));
+        limit.start(timeLimitMs);
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.state() != QAbstractSocket::UnconnectedState)
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        const bool reached = socket.state() == QAbstractSocket::ConnectedState;
+        socket.abort();
+        return reached;
     }
 
     std::optional<QByteArray> Fetch(const QString &address, int timeLimitMs) override

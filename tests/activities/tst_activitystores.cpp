@@ -64,8 +64,11 @@ private slots:
             spanish << picture;
         }
         QCOMPARE(english.size(), 2);
-        for (const QImage &picture : english + spanish)
-            QCOMPARE(picture.size(), QSize(160, 42));
+        // 160 x 42 points at two pixels a point, marked 192 dpi.
+        for (const QImage &picture : english + spanish) {
+            QCOMPARE(picture.size(), QSize(320, 84));
+            QCOMPARE(qRound(picture.dotsPerMeterX() * 0.0254), 192);
+        }
         // Normal and highlighted differ, and so do the two languages' names.
         QVERIFY(english[0] != english[1]);
         QVERIFY(spanish[0] != spanish[1]);

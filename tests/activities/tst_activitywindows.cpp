@@ -218,16 +218,21 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("activity");
+        QTest::addColumn<int>("known");  // the key of "I knew it": the answer's first letter
+        QTest::addColumn<QString>("heading");
         QTest::newRow("English") << "English"
-                                 << "Flashcards";
+                                 << "Flashcards" << int(Qt::Key_K) << "Good work!";
         QTest::newRow("Spanish") << "Spanish"
-                                 << "Tarjetas";
+                                 << "Tarjetas" << int(Qt::Key_S) << "¡Buen trabajo!";
     }
 
     void flashcardsWithKeysOnly()
     {
         QFETCH(QString, language);
         QFETCH(QString, activity);
+        QFETCH(int, known);
+        QFETCH(QString, heading);
+        const auto knownKey = Qt::Key(known);
         FakePlatform fake;
         fake.now = QDateTime(QDate(2026, 5, 4), QTime(17, 30, 2));
         FlashcardsWindow window(makeHandOff(4, language), 3);
@@ -240,12 +245,18 @@ private slots:
         QVERIFY(qAbs(window.frameGeometry().center().y() - area.center().y()) <= 1);
         verifyNothingClips(window);
 
-        press(&window, Qt::Key_K); // not turned yet: ignored
+        press(&window, knownKey); // not turned yet: ignored
         QCOMPARE(window.game().position(), 0);
         press(&window, Qt::Key_Space);
         QVERIFY(window.game().isRevealed());
         verifyNothingClips(window);
-        press(&window, Qt::Key_K);
+        // The letter the buttons and the hint name is the one that works.
+        const QString letter = QKeySequence(knownKey).toString();
+        QVERIFY(window.findChild<QPushButton *>(QStringLiteral("btnKnown"))->text().endsWith(
+            QLatin1Char('(') + letter + QLatin1Char(')')));
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("lblHint"))->text().contains(letter + QStringLiteral(" o ")) ||
+                window.findChild<QLabel *>(QStringLiteral("lblHint"))->text().contains(letter + QStringLiteral(" or ")));
+        press(&window, knownKey);
         press(&window, Qt::Key_Return);
         press(&window, Qt::Key_Left); // not yet
         press(&window, Qt::Key_Space);
@@ -266,6 +277,7 @@ private slots:
         QCOMPARE(rows[0].numberScore.toInt(), 50);
         QCOMPARE(rows[0].date, QStringLiteral("2026-05-04"));
         QCOMPARE(rows[0].time, QStringLiteral("17:30:02"));
+        QCOMPARE(window.finishedTitle(), heading);
         // Known, not yet, known, not yet: each card's phrase once.
         const QList<int> &order = window.game().order();
         QCOMPARE(phraseResults(activity),
@@ -365,6 +377,32 @@ private slots:
         QVERIFY(window.resultText().contains(rows[0].textScore));
         QCOMPARE(game.outcomes().size(), 3);
         QCOMPARE(phraseResults(rows[0].activity), game.outcomes());
+    }
+
+    // The finished page's heading fits the score: no "well done" after a
+    // run where nothing was known.
+    void finishedHeadingFitsTheScore_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("known") << "English" << int(Qt::Key_K) << "Well done!";
+        QTest::newRow("not yet") << "English" << int(Qt::Key_N) << "Keep practising!";
+        QTest::newRow("known, Spanish") << "Spanish" << int(Qt::Key_S) << "¡Bien hecho!";
+        QTest::newRow("not yet, Spanish") << "Spanish" << int(Qt::Key_N) << "¡Sigue practicando!";
+    }
+    void finishedHeadingFitsTheScore()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, key);
+        FakePlatform fake;
+        FlashcardsWindow window(makeHandOff(1, language), 1);
+        window.show();
+        press(&window, Qt::Key_Space);
+        press(&window, Qt::Key(key));
+        QVERIFY(window.isFinished());
+        QTEST(window.finishedTitle(), "heading");
+        QTRY_VERIFY(window.resultSaved());
     }
 
     void dictationWithKeysOnly_data()

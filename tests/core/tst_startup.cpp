@@ -18,6 +18,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QUrl>
 
 using namespace lumi;
 
@@ -275,32 +276,118 @@ private slots:
         QCOMPARE(fake.endedWith, QList<int>{0});
     }
 
+    // The site's page when the site answers and a browser opens it; else
+    // the offline page; when nothing opens, a message with the address.
     void openWebPage_data()
     {
         QTest::addColumn<bool>("online");
         QTest::addColumn<QString>("page");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("online, leading slash") << true << "/help.htm" << "SITE/help.htm";
-        QTest::newRow("online, bare page") << true << "subjects.htm" << "SITE/subjects.htm";
-        QTest::newRow("offline") << false << "/help.htm" << "OFFLINE";
+        QTest::addColumn<QStringList>("unopenable");  // SITE, OFFLINE
+        QTest::addColumn<QStringList>("tried");
+        QTest::addColumn<bool>("told");
+        const QStringList none;
+        QTest::newRow("online, leading slash") << true << "/help.htm" << none << QStringList{"SITE/help.htm"} << false;
+        QTest::newRow("online, bare page") << true << "subjects.htm" << none << QStringList{"SITE/subjects.htm"} << false;
+        QTest::newRow("offline") << false << "/help.htm" << none << QStringList{"OFFLINE"} << false;
+        QTest::newRow("no browser for the site") << true << "/help.htm" << QStringList{"SITE"}
+                                                 << QStringList{"SITE/help.htm", "OFFLINE"} << false;
+        QTest::newRow("nothing opens") << true << "/help.htm" << QStringList{"SITE", "OFFLINE"}
+                                       << QStringList{"SITE/help.htm", "OFFLINE"} << true;
+        QTest::newRow("offline, no offline page") << false << "/help.htm" << QStringList{"OFFLINE"}
+                                                  << QStringList{"OFFLINE"} << true;
     }
     void openWebPage()
     {
         QFETCH(bool, online);
         QFETCH(QString, page);
-        QFETCH(QString, expected);
+        QFETCH(QStringList, unopenable);
+        QFETCH(QStringList, tried);
+        QFETCH(bool, told);
         test::ProgramFolder folder;
         test::FakePlatform fake;
         fake.online = online;
+        const auto spelled = [](QString text) {
+            return text.replace(QLatin1String("SITE"), Caption(94)).replace(QLatin1String("OFFLINE"), Program_Folder() + Caption(95));
+        };
+        for (const QString &target : unopenable)
+            fake.unopenable << spelled(target);
         Open_Web_Page(page);
-        expected.replace(QLatin1String("SITE"), Caption(94));
-        expected.replace(QLatin1String("OFFLINE"), Program_Folder() + Caption(95));
-        QCOMPARE(fake.openedTargets, QStringList{expected});
+        QStringList expected;
+        for (const QString &target : tried)
+            expected << spelled(target);
+        QCOMPARE(fake.openedTargets, expected);
         QCOMPARE(fake.notices.size(), 1);
         QCOMPARE(fake.notices[0].heightTwips, 2000);
-        QCOMPARE(fake.notices[0].text, QStringLiteral("Connecting to ") + Caption(94) + QLatin1Char('\n') + page);
+        QCOMPARE(fake.notices[0].text, Caption(372) + QLatin1Char(' ') + Caption(94) + QLatin1Char('\n') + page);
         QCOMPARE(fake.waits, QList<int>{1});
         QVERIFY(!fake.noticeVisible);
+        QCOMPARE(fake.boxes.size(), told ? 1 : 0);
+        if (told) {
+            QCOMPARE(fake.boxes[0].text, Caption(373) + QStringLiteral("\n\n") + Site_Address(page));
+            QCOMPARE(fake.boxes[0].title, G().ProductTitle);
+        }
+    }
+
+    // The desktop's opener decides: when it fails (no program for the
+    // target, no such file) the target was not opened; one still at work
+    // after a while has started a program and counts as opened.
+    void desktopOpenerVerdict_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("opened") << QByteArray("exit 0") << true;
+        QTest::newRow("no program for it") << QByteArray("exit 3") << false;
+        QTest::newRow("no such file") << QByteArray("exit 2") << false;
+        QTest::newRow("still at work") << QByteArray("exec /bin/sleep 8") << true;
+    }
+    void desktopOpenerVerdict()
+    {
+        QFETCH(QByteArray, script);
+        QTemporaryDir bin;
+        const QString opener = bin.filePath(QStringLiteral("xdg-open"));
+        QVERIFY(test::Write_File(opener, "#!/bin/sh\necho \"$1\" > '" + QFile::encodeName(bin.filePath(QStringLiteral("asked")))
+                                             + "'\n" + script + "\n"));
+        QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        const Platform saved = platform();
+        platform() = Headless_Platform();
+        const bool opened = platform().web->Open_Target(QStringLiteral("https://example.invalid/help.htm"));
+        const bool folderOpened = platform().web->Open_Folder(bin.path());
+        platform() = saved;
+        qputenv("PATH", path);
+        QTEST(opened, "opened");
+        QCOMPARE(folderOpened, opened);
+        QTRY_COMPARE(test::Read_File(bin.filePath(QStringLiteral("asked"))).trimmed(),
+                     QUrl::fromLocalFile(bin.path()).toEncoded());
+    }
+
+    // Online means that the site answers: a route to some network is not
+    // enough. The network module asks the site's host for a connection.
+    void onlineMeansTheSiteAnswers()
+    {
+        NetworkAccess *access = Network_Access();
+        QVERIFY(access);
+        NoticeServer server;
+        QVERIFY(access->Reaches(server.address(), 2000));
+        QString closed;
+        {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            closed = QStringLiteral("http://127.0.0.1:%1").arg(gone.serverPort());
+        }
+        QVERIFY(!access->Reaches(closed, 2000));
+        QVERIFY(!access->Reaches(QStringLiteral("http://nothing.invalid/"), 2000));
+        QVERIFY(!access->Reaches(QString(), 2000));
+
+        // The centre's own question, through the platform's network seam.
+        test::ProgramFolder folder;
+        G().Captions[94] = closed;
+        const Platform saved = platform();
+        platform() = Headless_Platform();
+        const bool online = Is_Online();
+        platform() = saved;
+        QVERIFY(!online);
     }
 
     void splashTexts()

@@ -67,9 +67,12 @@ QStringList Titles(const QTreeWidgetItem *node)
     return titles;
 }
 
+// The pixels alone, whatever their format and ratio.
 QImage Normalised(const QImage &image)
 {
-    return image.convertToFormat(QImage::Format_ARGB32);
+    QImage pixels = image.convertToFormat(QImage::Format_ARGB32);
+    pixels.setDevicePixelRatio(1);
+    return pixels;
 }
 
 }  // namespace
@@ -206,6 +209,10 @@ private slots:
             const QImage shownPicture = Normalised(panel.btnAct[i]->pixmap().toImage());
             QCOMPARE(shownPicture, Normalised(QImage::fromData(Load_Activity_Images(store, column).normal)));
             QVERIFY(shownPicture != Normalised(QImage::fromData(Load_Activity_Images(store, other).normal)));
+            // Drawn with twice the pixels, for sharp buttons on dense screens.
+            QCOMPARE(shownPicture.size(), QSize(320, 84));
+            QCOMPARE(panel.btnAct[i]->pixmap().devicePixelRatio(), 2.0);
+            QCOMPARE(panel.btnAct[i]->size(), QSize(160, 42));
         }
     }
 

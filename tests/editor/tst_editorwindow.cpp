@@ -11,6 +11,7 @@
 #include "Globals.h"
 #include "SubjectTree.h"
 #include "TestFolders.h"
+#include "Widgets.h"
 #include "frmCustomSubject.h"
 #include "frmMain.h"
 #include "../study/StudyFixtures.h"
@@ -125,20 +126,49 @@ void Type_Label(QTreeWidget *tree, const QString &text)
     QTest::keyClick(editor, Qt::Key_Return);
 }
 
-// Chooses an item of the next popup menu as a user does, by keys.
-void Choose_In_Next_Popup(QAction *action)
+// Chooses an item of the next popup menu as a user does, by keys; without
+// an item, or when it is disabled, Esc closes the menu. *enabled (if given)
+// tells whether the item was enabled in the menu.
+void Choose_In_Next_Popup(QAction *action, bool *enabled = nullptr)
 {
     auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action, enabled] {
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!menu)
             return;
         poll->stop();
         poll->deleteLater();
+        if (enabled && action)
+            *enabled = action->isEnabled();
+        // A disabled item cannot be chosen: the user gives up.
+        if (!action || !action->isEnabled()) {
+            QTest::keyClick(menu, Qt::Key_Escape);
+            return;
+        }
         menu->setActiveAction(action);
         QTest::keyClick(menu, Qt::Key_Return);
     });
     poll->start(10);
+}
+
+// A right click on a node, choosing an item of the menu it opens.
+void Right_Click(QTreeWidget *tree, QTreeWidgetItem *node, QAction *choice)
+{
+    Choose_In_Next_Popup(choice);
+    const QPoint at = Centre(tree, node);
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
+    QCoreApplication::processEvents();
+}
+
+// Whether a tree draws its selected row (at the row's right end) in the
+// colour, give or take the style's shading.
+bool Selection_Drawn_In(QTreeWidget *tree, const QColor &colour)
+{
+    const QRect row = tree->visualItemRect(tree->currentItem());
+    const QColor drawn = tree->viewport()->grab().toImage().pixelColor(tree->viewport()->width() - 4, row.center().y());
+    return qAbs(drawn.red() - colour.red()) + qAbs(drawn.green() - colour.green()) + qAbs(drawn.blue() - colour.blue())
+        < 24;
 }
 
 QString Trashed(const QTemporaryDir &home, const QString &fileName)
@@ -233,12 +263,12 @@ private slots:
         QCOMPARE(e.window.mnuRename->text(), Caption(84));
         QCOMPARE(e.left->geometry(), QRect(30, 88, 366, 457));
         QCOMPARE(e.right->geometry(), QRect(416, 88, 367, 457));
-        // Start states: the menu item is enabled while its button is not.
-        QVERIFY(e.window.btnNewFolder->isEnabled());
-        QVERIFY(!e.window.btnNewSubject->isEnabled());
+        // The commands follow the selection, the first folder.
+        for (QPushButton *button : {e.window.btnNewFolder, e.window.btnNewSubject, e.window.btnRename,
+                                    e.window.btnDelete, e.window.btnDone})
+            QVERIFY2(button->isEnabled(), qPrintable(button->objectName()));
         QVERIFY(e.window.mnuNew->isEnabled());
-        QVERIFY(!e.window.btnRename->isEnabled());
-        QVERIFY(!e.window.btnDelete->isEnabled());
+        QVERIFY(!e.window.mnuCopyToVirtual->isEnabled());  // the root is selected on the left
         QVERIFY(e.window.isEnabled());
 
         // The left tree: the bold root, open and selected, with the subjects.
@@ -305,14 +335,17 @@ private slots:
         QCOMPARE(e.left->Tag, QStringLiteral("SELECTED"));
         QCOMPARE(e.left->currentItem(), alpha);
         QCOMPARE(alpha->childCount(), 3);
-        QVERIFY(!alpha->isExpanded());
+        // One click shows the phrases: listed and opened.
+        QVERIFY(alpha->isExpanded());
         QCOMPARE(frmCustomSubject::Phrase_Tag(alpha->child(1)),
                  NodeTag::Phrase(QStringLiteral("Alpha.spa"), *Read_Phrase(G().InstalledSubjectsDir + QStringLiteral("Alpha.spa"), 2)));
         QCOMPARE(alpha->child(1)->text(0), frmCustomSubject::Phrase_Tag(alpha->child(1)).field(3).value());
         QCOMPARE(frmCustomSubject::Image(alpha->child(1)), 9);
-        // The phrases are read once.
+        // The phrases are read once; a click opens the subject again.
+        alpha->setExpanded(false);
         Click(e.left, alpha);
         QCOMPARE(alpha->childCount(), 3);
+        QVERIFY(alpha->isExpanded());
         // A phrase click does nothing; Active_Tag_Item reads its parts.
         Click(e.left, alpha->child(2));
         QCOMPARE(e.window.Active_Tag_Item(0), QStringLiteral("Alpha.spa"));
@@ -324,6 +357,7 @@ private slots:
         Click(e.left, other);
         QCOMPARE(frmCustomSubject::Image(other), 11);
         QCOMPARE(other->childCount(), 0);
+        QVERIFY(!other->isExpanded());
         QCOMPARE(fake.boxes.size(), 1);
         QCOMPARE(fake.boxes[0].text, QStringLiteral("Other.spa") + Caption(5) + QLatin1Char(' ') + G().ProductTitle);
         QCOMPARE(e.left->currentItem(), e.root());
@@ -362,6 +396,7 @@ private slots:
         QTreeWidgetItem *airport = Child(travel, QStringLiteral("Airport"));
         Click(e.right, airport);
         QCOMPARE(airport->childCount(), 3);
+        QVERIFY(airport->isExpanded());
         const QList<VirtualPhrase> copies = Read_Virtual_Phrases(Folder_Path(QStringLiteral("Travel")), keys[0]);
         QCOMPARE(frmCustomSubject::Phrase_Tag(airport->child(2)), NodeTag::Phrase(copies[2], true));
         QCOMPARE(frmCustomSubject::Phrase_Tag(airport->child(2)).field(5), QString::number(copies[2].key));
@@ -403,27 +438,149 @@ private slots:
         QCOMPARE(frmCustomSubject::Image(zed), 3);
     }
 
-    void rightPressShowsTheMenuFirst()
+    // A right press selects the node under the pointer before the menu
+    // shows: its command acts on that node, and a label edit it starts stays
+    // open for the name.
+    void rightPressActsOnThePointedNode()
     {
         test::ProgramFolder folder;
         folder.setPaths();
         test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
         Make_Folder(QStringLiteral("Alpha"));
-        Make_Folder(QStringLiteral("Beta"));
+        Make_Folder(QStringLiteral("Beta"), {{QStringLiteral("Hello"), QStringLiteral("Alpha.spa"), 2}});
+        Make_Folder(QStringLiteral("Gamma"));
         Editor e;
-        QTreeWidgetItem *beta = e.folder(QStringLiteral("Beta"));
         QCOMPARE(e.right->currentItem(), e.folder(QStringLiteral("Alpha")));
-        const QPoint at = Centre(e.right, beta);
-        // The command acts on the folder selected before the press.
-        Choose_In_Next_Popup(e.window.mnuDelete);
-        QTest::mousePress(e.right->viewport(), Qt::RightButton, {}, at);
-        QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("Alpha"))));
-        QVERIFY(QFile::exists(Folder_Path(QStringLiteral("Beta"))));
-        QCOMPARE(Top_Texts(e.right), QStringList{QStringLiteral("Beta")});
-        // Then the pressed node is selected, without a click's command states.
-        QCOMPARE(e.right->currentItem(), beta);
-        QVERIFY(!e.window.btnRename->isEnabled());
+
+        Right_Click(e.right, e.folder(QStringLiteral("Gamma")), e.window.mnuDelete);
+        QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("Gamma"))));
+        QVERIFY(QFile::exists(Folder_Path(QStringLiteral("Alpha"))));
+        QCOMPARE(Top_Texts(e.right), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
         QCOMPARE(e.right->Tag, QStringLiteral("SELECTED"));
+
+        // Rename of a subject that was not selected.
+        QTreeWidgetItem *hello = e.folder(QStringLiteral("Beta"))->child(0);
+        Right_Click(e.right, hello, e.window.mnuRename);
+        QCOMPARE(e.right->currentItem(), hello);
+        QVERIFY(Label_Editor(e.right));
+        QCOMPARE(Label_Editor(e.right)->text(), QStringLiteral("Hello"));
+        Type_Label(e.right, QStringLiteral("Hola"));
+        QTRY_COMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("Beta"))).value(0).name, QStringLiteral("Hola"));
+
+        // New Folder and New Subject: each new label waits for its name.
+        Right_Click(e.right, e.folder(QStringLiteral("Alpha")), e.window.mnuNewFolder);
+        QVERIFY(Label_Editor(e.right));
+        QCOMPARE(Label_Editor(e.right)->text(), Caption(123));
+        Type_Label(e.right, QStringLiteral("Trip"));
+        QTRY_VERIFY(QFile::exists(Folder_Path(QStringLiteral("Trip"))));
+        Right_Click(e.right, e.folder(QStringLiteral("Alpha")), e.window.mnuNew);
+        QCOMPARE(e.folder(QStringLiteral("Alpha"))->childCount(), 1);
+        QVERIFY(Label_Editor(e.right));
+        Type_Label(e.right, QStringLiteral("Taxi"));
+        QTRY_COMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("Alpha"))).value(0).name, QStringLiteral("Taxi"));
+        QVERIFY(fake.messages.isEmpty());
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    // Ctrl+C works whenever the left selection can be copied, also after the
+    // menu was opened on the root (where it cannot).
+    void copyKeyFollowsTheSelection()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
+        Make_Folder(QStringLiteral("Trip"));
+        Editor e;
+        bool enabled = true;
+        Choose_In_Next_Popup(e.window.mnuCopyToVirtual, &enabled);
+        QTest::mousePress(e.left->viewport(), Qt::RightButton, {}, Centre(e.left, e.root()));
+        QVERIFY(!enabled);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(e.folder(QStringLiteral("Trip"))->childCount(), 0);
+
+        Click(e.left, e.subject(QStringLiteral("Alpha")));
+        QTRY_VERIFY(e.left->hasFocus());
+        QTest::keyClick(e.left, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(Texts(e.folder(QStringLiteral("Trip"))), QStringList{QStringLiteral("Alpha")});
+    }
+
+    // Shift+F10 opens each tree's menu at its selected node, as the menu key does.
+    void shiftF10OpensTheMenus()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
+        Make_Folder(QStringLiteral("Trip"));
+        Editor e;
+        e.right->setFocus(Qt::TabFocusReason);
+        Choose_In_Next_Popup(e.window.mnuRename);
+        QTest::keyClick(e.right, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(Label_Editor(e.right));
+        QCOMPARE(Label_Editor(e.right)->text(), QStringLiteral("Trip"));
+        QTest::keyClick(Label_Editor(e.right), Qt::Key_Escape);
+
+        e.left->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(e.left, Qt::Key_Down);
+        QCOMPARE(e.left->currentItem(), e.subject(QStringLiteral("Alpha")));
+        Choose_In_Next_Popup(e.window.mnuCopyToVirtual);
+        QTest::keyClick(e.left, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(Texts(e.folder(QStringLiteral("Trip"))), QStringList{QStringLiteral("Alpha")});
+    }
+
+    // The tree the keys work in draws its selection in the highlight
+    // colour; the other tree, and both while a button has the focus, in grey.
+    void keyboardFocusShowsInTheTrees()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        Make_Folder(QStringLiteral("Trip"));
+        Editor e;
+        const QColor active = e.left->palette().color(QPalette::Active, QPalette::Highlight);
+        const QColor grey = e.left->palette().color(QPalette::Inactive, QPalette::Highlight);
+        QVERIFY(!Selection_Drawn_In(e.left, active) || !Selection_Drawn_In(e.left, grey));
+        e.window.btnDone->setFocus(Qt::TabFocusReason);
+        QVERIFY(Selection_Drawn_In(e.left, grey) && Selection_Drawn_In(e.right, grey));
+        QTest::keyClick(e.window.btnDone, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), e.left);
+        QVERIFY(Selection_Drawn_In(e.left, active) && Selection_Drawn_In(e.right, grey));
+        QTest::keyClick(e.left, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), e.right);
+        QVERIFY(Selection_Drawn_In(e.left, grey) && Selection_Drawn_In(e.right, active));
+    }
+
+    // The command buttons wear the centre's button pictures, as the main
+    // window's do, in every state.
+    void commandButtonsWearTheirPictures()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        Editor e;
+        QVERIFY(!e.window.btnRename->isEnabled());
+        e.window.btnDone->setFocus();
+        QWidget plain;
+        plain.resize(e.window.size());
+        plain.show();
+        const auto lookAlike = [&plain](const QPushButton *button, const QString &colour) {
+            auto *copy = new QPushButton(button->text(), &plain);
+            copy->setGeometry(button->geometry());
+            copy->setFont(button->font());
+            copy->setEnabled(button->isEnabled());
+            copy->setStyleSheet(Picture_Button_Style() + QStringLiteral("QPushButton { background: %1; }").arg(colour));
+            copy->show();
+            return copy->grab().toImage();
+        };
+        QCOMPARE(e.window.btnNewFolder->grab().toImage(), lookAlike(e.window.btnNewFolder, QStringLiteral("#8080ff")));
+        QCOMPARE(e.window.btnRename->grab().toImage(), lookAlike(e.window.btnRename, QStringLiteral("#8080ff")));
+        // The focus shows the other picture.
+        const QImage unfocused = e.window.btnNewFolder->grab().toImage();
+        e.window.btnNewFolder->setFocus();
+        QTRY_VERIFY(e.window.btnNewFolder->hasFocus());
+        QCOMPARE_NE(e.window.btnNewFolder->grab().toImage(), unfocused);
     }
 
     void doubleClickListens()
@@ -576,6 +733,9 @@ private slots:
         Type_Label(e.right, QStringLiteral("Trip"));
         QTRY_COMPARE(frmCustomSubject::Tag_Text(made), Virtual_Folder_File(QStringLiteral("Trip")));
         QCOMPARE(made->text(0), QStringLiteral("Trip"));
+        // The named folder is selected: every command is there for it.
+        QVERIFY(e.window.btnNewSubject->isEnabled() && e.window.btnRename->isEnabled()
+                && e.window.btnDelete->isEnabled());
         QVERIFY(QFile::exists(Folder_Path(QStringLiteral("Trip"))));
         QVERIFY(!QFile::exists(Folder_Path(Caption(123))));
         QVERIFY(fake.messages.isEmpty());
@@ -765,12 +925,14 @@ private slots:
         const QByteArray first = test::Read_File(Folder_Path(QStringLiteral("First")));
         Editor e;
         // Right after opening the Delete key deletes the selected first
-        // folder, though the button is still disabled; the file goes to the trash.
-        QVERIFY(!e.window.btnDelete->isEnabled());
+        // folder; the file goes to the trash. The commands follow the folder
+        // selected next.
         QTest::keyClick(e.right, Qt::Key_Delete);
         QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("First"))));
         QCOMPARE(test::Read_File(Trashed(m_home, Virtual_Folder_File(QStringLiteral("First")))), first);
         QCOMPARE(Top_Texts(e.right), QStringList{QStringLiteral("Travel")});
+        QCOMPARE(e.right->currentItem(), e.folder(QStringLiteral("Travel")));
+        QVERIFY(e.window.btnNewSubject->isEnabled() && e.window.mnuNew->isEnabled());
         QVERIFY(G().bSubjectsChanged);
 
         // A phrase: its row only.
@@ -781,20 +943,19 @@ private slots:
         Click(e.right, airport->child(1));
         QTest::mouseClick(e.window.btnDelete, Qt::LeftButton);
         QCOMPARE(Texts(airport), (QStringList{copies[0].translation, copies[2].translation}));
+        QVERIFY(frmCustomSubject::Is_Phrase(e.right->currentItem()));
+        QVERIFY(!e.window.btnRename->isEnabled() && e.window.btnDelete->isEnabled());
         const QList<VirtualPhrase> left = Read_Virtual_Phrases(Folder_Path(QStringLiteral("Travel")), keys[0]);
         QCOMPARE(left.size(), 2);
         QCOMPARE(left[1].key, copies[2].key);
 
-        // A subject with its phrases; New Subject goes off.
-        Click(e.right, travel);
-        QVERIFY(e.window.btnNewSubject->isEnabled());
+        // A subject with its phrases.
         Click(e.right, Child(travel, QStringLiteral("Hotel")));
         e.window.mnuDelete->trigger();
         QCOMPARE(Texts(travel), QStringList{QStringLiteral("Airport")});
         QCOMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("Travel"))).size(), 1);
         QVERIFY(Read_Virtual_Phrases(Folder_Path(QStringLiteral("Travel")), keys[1]).isEmpty());
         QCOMPARE(Read_All_Virtual_Phrases(Folder_Path(QStringLiteral("Travel"))).size(), 2);
-        QVERIFY(!e.window.btnNewSubject->isEnabled() && !e.window.mnuNew->isEnabled());
 
         // A failure is reported and the node stays.
         QVERIFY(test::Write_File(Folder_Path(QStringLiteral("Travel")), "not a store"));
@@ -821,7 +982,7 @@ private slots:
         e.drop(source, trip->child(0));
         QCOMPARE(fake.boxes.size(), 1);
         QCOMPARE(fake.boxes[0].text, Caption(137));
-        QCOMPARE(fake.boxes[0].title, QString());
+        QCOMPARE(fake.boxes[0].title, G().ProductTitle);
         QCOMPARE(fake.boxes[0].icon, Icon::None);
         // Onto no node, or the root dragged: nothing at all.
         e.drop(source, nullptr);
@@ -995,6 +1156,85 @@ private slots:
         QVERIFY(!e.window.Timer1->isActive());
     }
 
+    // A drag as the mouse makes it: pressed on the left, moved (the drag
+    // starts and enters the right tree), held in the bottom band (the tree
+    // scrolls), taken out over the left tree (it stops), given up; then
+    // dragged again and dropped on a folder.
+    void realDrag()
+    {
+        // The headless platform ends every drag at once: this runs again on
+        // a private X server (tst_editordrag).
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("a real drag needs an X server");
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 3);
+        for (int i = 1; i <= 60; ++i)
+            Make_Folder(QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')));
+        Editor e;
+        QTreeWidgetItem *alpha = e.subject(QStringLiteral("Alpha"));
+        QTreeWidgetItem *target = e.folder(QStringLiteral("F01"));
+        const QPoint start = Centre(e.left, alpha);
+        const QPoint onTarget = Centre(e.right, target);
+        const QPoint inBand(e.right->viewport()->width() / 2, e.right->viewport()->height() - 3);
+
+        // Each step runs inside the drag's own event loop.
+        bool scrolled = false;
+        bool stoppedOnLeaving = false;
+        const auto drag = [&](const QList<std::function<void()>> &steps) {
+            auto queue = std::make_shared<QList<std::function<void()>>>(steps);
+            auto *next = new QTimer;
+            next->setInterval(20);
+            QObject::connect(next, &QTimer::timeout, next, [queue, next] {
+                if (queue->isEmpty()) {
+                    next->deleteLater();
+                    return;
+                }
+                queue->takeFirst()();
+            });
+            next->start();
+            QTest::mousePress(e.left->viewport(), Qt::LeftButton, {}, start);
+            // Past the drag distance: the drag starts here and runs until released.
+            QTest::mouseMove(e.left->viewport(), start + QPoint(QApplication::startDragDistance() + 5, 0));
+            QTest::mouseMove(e.left->viewport(), start + QPoint(2 * QApplication::startDragDistance() + 10, 0));
+            // The drag hands the release on to the tree once it has ended.
+            QTest::qWait(20);
+        };
+
+        const int scrolledBefore = e.right->verticalScrollBar()->value();
+        drag({[&] { QTest::mouseMove(e.right->viewport(), inBand); },
+              [&] { QTest::mouseMove(e.right->viewport(), inBand + QPoint(1, 0)); },
+              [&] {
+                  scrolled = e.window.Timer1->isActive() && !e.window.ScrollUp && e.right->DropHighlight();
+                  QTest::mouseMove(e.left->viewport(), start);
+              },
+              [&] {
+                  stoppedOnLeaving = !e.window.Timer1->isActive() && !e.right->DropHighlight();
+                  QTest::mouseRelease(e.left->viewport(), Qt::LeftButton, {}, start);
+              }});
+        QVERIFY(scrolled);
+        QVERIFY(stoppedOnLeaving);
+        QTRY_VERIFY(!e.window.Timer1->isActive());
+        QVERIFY(e.right->verticalScrollBar()->value() >= scrolledBefore);
+        QCOMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("F01"))).size(), 0);
+
+        e.right->scrollToTop();
+        QTreeWidgetItem *highlighted = nullptr;
+        drag({[&] { QTest::mouseMove(e.right->viewport(), onTarget); },
+              [&] { QTest::mouseMove(e.right->viewport(), onTarget + QPoint(1, 0)); },
+              [&] {
+                  highlighted = e.right->DropHighlight();
+                  QTest::mouseRelease(e.right->viewport(), Qt::LeftButton, {}, onTarget + QPoint(1, 0));
+              }});
+        QCOMPARE(highlighted, target);
+        QTRY_COMPARE(Texts(target), QStringList{QStringLiteral("Alpha")});
+        QCOMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("F01"))).size(), 1);
+        QCOMPARE(e.left->currentItem(), alpha);
+        QCOMPARE(e.right->DropHighlight(), nullptr);
+        QVERIFY(!e.window.Timer1->isActive());
+    }
+
     void keyboardCopies()
     {
         test::ProgramFolder folder;
@@ -1030,6 +1270,7 @@ private slots:
         QTreeWidgetItem *greetings = e.subject(QStringLiteral("Greetings"));
         QCOMPARE(e.left->currentItem(), greetings);
         QCOMPARE(greetings->childCount(), 2);
+        QVERIFY(!greetings->isExpanded());  // moving through the tree opens nothing
         QTest::keyClick(e.left, Qt::Key_Right);
         QTest::keyClick(e.left, Qt::Key_Down);
         QTest::keyClick(e.left, Qt::Key_Down);

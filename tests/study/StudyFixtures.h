@@ -77,10 +77,14 @@ inline bool Age_File(const QString &path)
     return utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
-inline QByteArray Png(const QColor &colour, const QSize &size = QSize(160, 42))
+// A picture of one colour; a ratio above 1 marks it as drawn for screens of
+// that many pixels a point (its resolution, 96 dpi times the ratio).
+inline QByteArray Png(const QColor &colour, const QSize &size = QSize(160, 42), int ratio = 1)
 {
     QImage image(size, QImage::Format_ARGB32);
     image.fill(colour);
+    image.setDotsPerMeterX(qRound(ratio * 96 / 0.0254));
+    image.setDotsPerMeterY(qRound(ratio * 96 / 0.0254));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -88,15 +92,17 @@ inline QByteArray Png(const QColor &colour, const QSize &size = QSize(160, 42))
     return bytes;
 }
 
-// An activity configuration store with a normal and a highlighted picture.
-inline void Make_Activity_Store(const QString &path, int rows = 2)
+// An activity configuration store with a normal and a highlighted picture
+// of 160 x 42 points, drawn at ratio pixels a point.
+inline void Make_Activity_Store(const QString &path, int rows = 2, int ratio = 1)
 {
     store::Connection db(store::MainStoreConnection(path), store::OpenMode::Create);
     db.execute(QStringLiteral("CREATE TABLE tblImages (bEnglish BLOB, bSpanish BLOB)"));
+    const QSize size(160 * ratio, 42 * ratio);
     for (int i = 0; i < rows; ++i)
         db.prepare(QStringLiteral("INSERT INTO tblImages VALUES (?, ?)"))
-            .bind(1, Png(i == 0 ? Qt::blue : Qt::yellow))
-            .bind(2, Png(i == 0 ? Qt::darkBlue : Qt::darkYellow))
+            .bind(1, Png(i == 0 ? Qt::blue : Qt::yellow, size, ratio))
+            .bind(2, Png(i == 0 ? Qt::darkBlue : Qt::darkYellow, size, ratio))
             .run();
 }
 

@@ -155,8 +155,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
-        QTest::newRow("no phrases") << "empty" << int(StudyOutcome::NoPhrases) << "There are no phrases to study";
-        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NoPhrases) << "There are no phrases to study";
+        QTest::newRow("no phrases") << "empty" << int(StudyOutcome::NoPhrases) << "386";
+        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NoPhrases) << "386";
         QTest::newRow("other edition") << "foreign" << int(StudyOutcome::NotUsable) << "";
         QTest::newRow("missing file") << "missing" << int(StudyOutcome::NotUsable) << "";
     }
@@ -179,7 +179,7 @@ private slots:
         QVERIFY(fake.starts.isEmpty());
         QVERIFY(!QFile::exists(Study_File_Path()));
         if (!message.isEmpty())
-            QCOMPARE(fake.boxes.last().text, message);
+            QCOMPARE(fake.boxes.last().text, Caption(message.toInt()));
         else
             QCOMPARE(fake.boxes.last().title, Caption(103));  // the subject's report
     }
@@ -417,6 +417,8 @@ private slots:
         QCOMPARE(fake.boxes.size(), 2);
         for (const test::RecordedBox &box : fake.boxes)
             QVERIFY(box.text.contains(QLatin1String("Listen_to_Phrase: ")));
+        // The sound's fault in the students' words.
+        QVERIFY(fake.boxes[1].text.endsWith(Caption(182) + QLatin1Char(' ') + Caption(388)));
         QCOMPARE(fake.soundFiles.size(), 2);
     }
 

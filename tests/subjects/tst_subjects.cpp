@@ -847,6 +847,8 @@ void SubjectsTest::wave()
     QFETCH(QString, problem);
     QFETCH(double, seconds);
     const QString found = Check_Wave(bytes);
+    // Every refusal has a kind the students are told of.
+    QCOMPARE(Wave_Fault(bytes) == WaveFault::None, problem.isEmpty());
     if (problem.isEmpty()) {
         QCOMPARE(found, QString());
         const std::optional<WaveInfo> info = Read_Wave_Info(bytes);

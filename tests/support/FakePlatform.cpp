@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
+
 namespace lumi::test {
 
 class FakeTimer;
@@ -67,6 +69,19 @@ QString FakePlatform::Save_File_Name(const QString &title, const QString &sugges
 FakePlatform::~FakePlatform()
 {
     platform() = m_previous;
+}
+
+bool FakePlatform::Open_Target(const QString &target)
+{
+    openedTargets.append(target);
+    return std::none_of(unopenable.cbegin(), unopenable.cend(),
+                        [&target](const QString &start) { return target.startsWith(start); });
+}
+
+bool FakePlatform::Open_Folder(const QString &path)
+{
+    openedFolders.append(path);
+    return foldersOpen;
 }
 
 Answer FakePlatform::Message_Box(const QString &text, const QString &title, Buttons buttons, Icon icon)

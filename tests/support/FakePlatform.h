@@ -54,8 +54,8 @@ public:
     void Play_Sound_File(const QString &path) override;
 
     // Web.
-    void Open_Target(const QString &target) override { openedTargets.append(target); }
-    void Open_Folder(const QString &path) override { openedFolders.append(path); }
+    bool Open_Target(const QString &target) override;
+    bool Open_Folder(const QString &path) override;
 
     // Programs.
     bool Start_Program(const QString &program, const QStringList &arguments, const QString &tempFolder,
@@ -92,7 +92,7 @@ public:
     QStringList resourceSounds;
     QStringList soundFiles;
     QList<QByteArray> soundFileBytes;  // the file's bytes when it was played
-    QStringList openedTargets;
+    QStringList openedTargets;        // every target asked for, opened or not
     QStringList openedFolders;
     QList<RecordedStart> starts;
     QList<int> waits;
@@ -112,6 +112,8 @@ public:
     QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
     QSize screenSize{1024, 768};
     bool online = true;
+    QStringList unopenable;           // targets (by their start) the opener fails on
+    bool foldersOpen = true;
     bool startSucceeds = true;
     bool closeNoticeOnWait = false;   // the user closes the notice while waiting
 

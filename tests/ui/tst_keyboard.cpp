@@ -3,6 +3,7 @@
 // keyboard sends them, to the focused control.
 
 #include "ActivityPanel.h"
+#include "Captions.h"
 #include "FakePlatform.h"
 #include "Globals.h"
 #include "../study/StudyFixtures.h"
@@ -173,6 +174,13 @@ private slots:
         Press(Qt::Key_Space);
         Press(Qt::Key_Return);
         QCOMPARE(fake.openedFolders, QStringList({G().InstalledSubjectsDir, G().InstalledSubjectsDir}));
+        QVERIFY(fake.boxes.isEmpty());
+        // A folder that cannot be shown is named instead.
+        fake.foldersOpen = false;
+        Press(Qt::Key_Space);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, Caption(374) + QStringLiteral("\n\n") + G().InstalledSubjectsDir);
+        fake.boxes.clear();
 
         // A subject chosen with the keys, studied with the second activity:
         // the focus stays on its button for the next run.

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(main.btnChangeUser->text(), Caption(99));
         QCOMPARE(main.btnCreateVirtualSubjects->text(), Caption(65));
         QCOMPARE(main.btnOpenSubjectsFolder->text(), Caption(142));
-        QCOMPARE(main.btnAdmin->text(), QStringLiteral("Admin"));
+        QCOMPARE(main.btnAdmin->text(), Caption(371));
         // The icon, drawn at each size the window system is given.
         QCOMPARE(main.windowIcon().availableSizes(), QList<QSize>({{16, 16}, {32, 32}, {64, 64}, {128, 128}}));
         for (const QSize &size : main.windowIcon().availableSizes())
@@ -151,8 +151,9 @@ private slots:
         QCOMPARE(main.ticker->ticker.PendingMessage, Caption(63));
         QCOMPARE(main.TreeFolders->geometry(), QRect(24, 64, 347, 337));
         // The ticker text has the whole width of its box.
-        QCOMPARE(main.lblMsg->geometry(), Twips_Rect(120, 50, 5055, 1020));
-        QCOMPARE(main.lblMsg->geometry().right(), main.PicMsg->width() - 1);
+        // The text keeps the same margin on both sides of the box.
+        QCOMPARE(main.lblMsg->geometry(), Twips_Rect(120, 50, 4935, 1020));
+        QCOMPARE(main.PicMsg->width() - 1 - main.lblMsg->geometry().right(), main.lblMsg->x());
         QCOMPARE(main.Picture4->geometry(), QRect(24, 143, 753, 411));
         QVERIFY(QFileInfo(G().DataDir + Caption(10)).isDir());
         // Its pictures are drawn when the window first shows, after the login.

@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(Text_Colour(help), QColor(Qt::white));
         QCOMPARE(fake.resourceSounds, QStringList{"click"});
         QCOMPARE(fake.openedTargets, QStringList{Site_Address(QStringLiteral("/help.htm"))});
-        QCOMPARE(fake.noticeTexts.value(0), QStringLiteral("Connecting to ") + Caption(94) + QStringLiteral("\n/help.htm"));
+        QCOMPARE(fake.noticeTexts.value(0), Caption(372) + QLatin1Char(' ') + Caption(94) + QStringLiteral("\n/help.htm"));
 
         // Offline, the local page opens instead.
         fake.online = false;
@@ -245,6 +245,15 @@ private slots:
         QCOMPARE(fake.openedTargets.last(), Caption(94));
         QCOMPARE(fake.notices.size(), notices);
         QCOMPARE(fake.resourceSounds.size(), 3);
+        QVERIFY(fake.boxes.isEmpty());
+
+        // Without a browser the address is said, rather than nothing at all.
+        fake.unopenable << Caption(94) << Program_Folder();
+        QTest::mouseClick(m.menu.lblURL, Qt::LeftButton);
+        QTest::mouseClick(help, Qt::LeftButton);
+        QCOMPARE(fake.boxes.size(), 2);
+        QCOMPARE(fake.boxes[0].text, Caption(373) + QStringLiteral("\n\n") + Caption(94));
+        QCOMPARE(fake.boxes[1].text, Caption(373) + QStringLiteral("\n\n") + Site_Address(QStringLiteral("/help.htm")));
     }
 
     // The pointer at the window's left edge brings the panel in; over the

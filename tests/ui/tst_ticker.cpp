@@ -71,6 +71,26 @@ private slots:
     }
 
     // A text stays fully shown for its display time, drawn at its size.
+    // Every shipped tip and message, of every edition, is short enough to be
+    // drawn at 10 points or more: smaller text in the box is hard to read.
+    void shippedTextsAreReadable()
+    {
+        test::ProgramFolder folder;
+        store::Connection db(store::MainStoreConnection(Template_Store_Path()));
+        QStringList texts;
+        for (const QString &code : {"kzrspa", "kzrfre", "kzrger", "kzrita", "kzreng", "kzrfra", "kzrale", "kzrito"}) {
+            store::Statement tips = db.prepare(QStringLiteral("SELECT %1 FROM tblTips").arg(code));
+            while (tips.next())
+                texts << tips.text(0);
+        }
+        store::Statement messages = db.prepare(QStringLiteral("SELECT English, Spanish FROM tblSystemMessages"));
+        while (messages.next())
+            texts << messages.text(0) << messages.text(1);
+        QVERIFY(texts.size() > 16);
+        for (const QString &text : texts)
+            QVERIFY2(Ticker_Font_Size(text.size()) >= 10, qPrintable(text));
+    }
+
     void displayTimeOfOneText_data()
     {
         QTest::addColumn<int>("length");
@@ -151,7 +171,7 @@ private slots:
         QCOMPARE(ticker.MessageCount, 3);
         QCOMPARE(ticker.SystemMessages, (QStringList{"", "First", "Second", "Third"}));
         QCOMPARE(ticker.SystemLinks, (QStringList{"", "/first.htm", "", "/third.htm"}));
-        const QString loading = Caption(23) + QStringLiteral(" MSG #00");
+        const QString loading = Caption(23) + QLatin1Char(' ') + Caption(395) + QStringLiteral(" #00");
         QCOMPARE(log, (QStringList{loading + "1", Caption(8), loading + "2", Caption(8), loading + "3", Caption(8)}));
         QVERIFY(fake.boxes.isEmpty());
 

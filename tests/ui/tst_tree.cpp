@@ -14,16 +14,20 @@
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
+#include "frmEdit.h"
 #include "frmMain.h"
 #include "frmSplash.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 using namespace lumi;
 using namespace lumi::ui;
@@ -304,30 +308,74 @@ private slots:
         Delete_Study_Files();
     }
 
-    void optionsMenuActsOnTheSelectedNode()
+    // A click on a subject lists its phrases and opens it. A right press
+    // selects the phrase under the pointer before the options show, so
+    // their commands act on the phrase the user pointed at; the menu key
+    // and Shift+F10 open them at the selected phrase.
+    void clicksAndTheOptionsMenu()
     {
         test::ProgramFolder folder;
         folder.setPaths();
         test::FakePlatform fake;
         test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
         Built b;
+        b.main.Set_Administrator_Rights(true);
+        b.main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b.main));
+        QTreeWidget *tree = b.main.TreeFolders;
         QTreeWidgetItem *alpha = b.tree.Node(1)->child(0);
-        b.click(alpha);
-        alpha->setExpanded(true);
-        QSignalSpy options(b.main.subjectTree, &SubjectTree::optionsRequested);
+        b.tree.Node(1)->setExpanded(true);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(alpha).center());
+        QCOMPARE(alpha->childCount(), 2);
+        QVERIFY(alpha->isExpanded());
+
         b.tree.Select(alpha->child(0));
-        // A right press on another phrase keeps the selection and offers the menu.
-        const QRect other = b.main.TreeFolders->visualItemRect(alpha->child(1));
-        QTest::mousePress(b.main.TreeFolders->viewport(), Qt::RightButton, {}, other.center());
-        QCOMPARE(b.tree.Selected(), alpha->child(0));
+        QSignalSpy options(b.main.subjectTree, &SubjectTree::optionsRequested);
+        QString edited;
+        // Edit from the menu, then read what the edit window shows and close it.
+        bool chosen = false;
+        auto *poll = new QTimer(this);
+        connect(poll, &QTimer::timeout, this, [&edited, &chosen, &b, poll] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (menu && !chosen) {
+                // Chosen outside this tick: the edit window waits for its answer.
+                chosen = true;
+                menu->setActiveAction(b.main.mnuEdit);
+                QMetaObject::invokeMethod(menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); }, Qt::QueuedConnection);
+            } else if (auto *edit = qobject_cast<frmEdit *>(QApplication::activeModalWidget())) {
+                edited = edit->txtPhrase->text();
+                poll->stop();
+                edit->reject();
+            }
+        });
+        poll->start(10);
+        const QPoint other = tree->visualItemRect(alpha->child(1)).center();
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, other);
+        QCOMPARE(b.tree.Selected(), alpha->child(1));
         QCOMPARE(options.size(), 1);
+        QTRY_COMPARE(edited, SubjectTree::Tag(alpha->child(1)).Tag_Item(2));
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+        delete poll;
+
         // Subjects and folders get no menu.
-        b.tree.Select(alpha);
-        QTest::mousePress(b.main.TreeFolders->viewport(), Qt::RightButton, {}, other.center());
+        QTest::mousePress(tree->viewport(), Qt::RightButton, {}, tree->visualItemRect(alpha).center());
+        QCOMPARE(b.tree.Selected(), alpha);
         QCOMPARE(options.size(), 1);
 
+        // The keys: Shift+F10 and the menu key on a phrase.
+        tree->setFocus();
+        QTest::keyClick(tree, Qt::Key_Down);
+        QCOMPARE(b.tree.Selected(), alpha->child(0));
+        QTest::keyClick(tree, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(options.size(), 2);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(5, 5), tree->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(tree->viewport(), &menuKey);
+        QCOMPARE(options.size(), 3);
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        QApplication::activePopupWidget()->close();
+
         // Editing needs the administrator's rights.
-        b.tree.Select(alpha->child(1));
+        b.main.Set_Administrator_Rights(false);
         b.main.Edit_Selected_Phrase();
         QCOMPARE(fake.boxes.last().text, Caption(113));
 
@@ -376,6 +424,30 @@ private slots:
         if (count >= 3)
             QCOMPARE(panel.btnAct[1]->pos(), QPoint(170, 3));
         QVERIFY(qAbs(panel.lblMoreActs->y() - (panel.btnAct.last()->y() + 53)) <= 1);
+    }
+
+    // Pictures drawn with twice the pixels (and marked 192 dpi) stay sharp on
+    // a screen of two pixels a point; a button is 160 x 42 points either way.
+    void picturesForDenseScreens()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        for (const int ratio : {1, 2}) {
+            const QString name = QStringLiteral("Game%1").arg(ratio);
+            QVERIFY(test::Write_File(G().ActivitiesDir + name, "#!/bin/sh\n"));
+            QFile::setPermissions(G().ActivitiesDir + name, QFile::ReadOwner | QFile::ExeOwner);
+            test::Make_Activity_Store(G().ActivitiesDir + name + QStringLiteral(".cfg"), 2, ratio);
+        }
+        Built b;
+        b.main.Get_Activities();
+        const QList<ActivityButton *> &buttons = b.main.activityPanel->btnAct;
+        QCOMPARE(buttons.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(buttons[i]->pixmap().devicePixelRatio(), qreal(i + 1));
+            QCOMPARE(buttons[i]->pixmap().size(), QSize(160, 42) * (i + 1));
+            QCOMPARE(buttons[i]->size(), QSize(160, 42));
+        }
     }
 
     void strayOrBrokenActivities_data()

@@ -309,14 +309,10 @@ private slots:
         QCOMPARE(window.Tree_Tag(), 0);
         QCOMPARE(Top_Texts(window.TreeView1), (QStringList{Ann, Bo, Cy}));
 
-        // Tab passes the command buttons and reaches the tree; moving onto a
-        // student opens nothing, Right opens it, and moving onto an activity
-        // lists its results.
-        for (QWidget *next : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport),
-                              static_cast<QWidget *>(window.btnClearDatabase), static_cast<QWidget *>(window.TreeView1)}) {
-            press(Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), next);
-        }
+        // Tab reaches the tree first; moving onto a student opens nothing,
+        // Right opens it, and moving onto an activity lists its results.
+        press(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.TreeView1);
         window.TreeView1->setCurrentItem(Top(window, Ann));
         press(Qt::Key_Down);
         QTreeWidgetItem *bo = Top(window, Bo);
@@ -344,9 +340,16 @@ private slots:
         press(Qt::Key_Return);
         QCOMPARE(Rows(window), QStringList{"Food's||2026-12-01|10:00:00"});
 
-        // Tab goes on to the list, where the keys choose whole rows.
+        // Tab goes on to the list, where the keys choose whole rows, and
+        // then to the commands, in their order on the screen.
         press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window.ListView1);
+        for (QWidget *next : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport),
+                              static_cast<QWidget *>(window.btnClearDatabase)}) {
+            press(Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        window.ListView1->setFocus();
         press(Qt::Key_Home);
         press(Qt::Key_Space);
         const QModelIndex current = window.ListView1->currentIndex();

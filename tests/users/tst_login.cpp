@@ -165,8 +165,8 @@ private slots:
         QVERIFY(Item(*window, QStringLiteral("Zoe Young"))->font().bold());
         QVERIFY(!Item(*window, QStringLiteral("Beth Bell"))->font().bold());
         QVERIFY(!Item(*window, QStringLiteral("adam Ant"))->font().bold());
-        // The first profile is the one selected.
-        QCOMPARE(window->ListView1->currentItem()->text(), QStringLiteral("Zoe Young"));
+        // The newest profile is the one selected.
+        QCOMPARE(window->ListView1->currentItem()->text(), QStringLiteral("adam Ant"));
 
         // The store agrees, and a new opening marks the same profile.
         const QList<Profile> stored = Read_Profiles();
@@ -332,6 +332,10 @@ private slots:
         Press(Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), window->btnLogin[1]);
         Press(Qt::Key_Space);
+        QCOMPARE(profileWindows, 1);
+        // Nothing made: back to the names.
+        QCOMPARE(QApplication::focusWidget(), window->ListView1);
+        window->btnLogin[1]->setFocus();
         Press(Qt::Key_Return);
         QCOMPARE(profileWindows, 2);
         QVERIFY(link.logins.isEmpty());
@@ -380,6 +384,72 @@ private slots:
         QCOMPARE(link.logins.size(), 1);
         QCOMPARE(link.logins[0].name, QStringLiteral("Ana O'Brien"));
         QVERIFY(link.logins[0].administrator);
+    }
+
+    // After a refusal the keys start afresh: two new passwords that differ
+    // are both emptied, and a wrong password is selected, so that typing
+    // replaces it. A new profile is selected once made; a cancelled change
+    // gives the focus back to the names.
+    void keysStartAfreshAfterRefusals()
+    {
+        UsersFixture fixture;
+        Add_Stored(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        Add_Stored(QStringLiteral("Bea"), QStringLiteral("Moss"));
+        FakeLink link;
+        auto window = Load_Window(link);
+        bool emptiedAfterMismatch = false;
+        window->Show_Profile_Window = [&](frmNewUser &profile) {
+            profile.show();
+            QVERIFY(QTest::qWaitForWindowActive(&profile));
+            QTRY_COMPARE(QApplication::focusWidget(), profile.txtFirst);
+            QTest::keyClicks(nullptr, QStringLiteral("Cy"));
+            Press(Qt::Key_Tab);
+            QTest::keyClicks(nullptr, QStringLiteral("North"));
+            profile.chkPassword->setFocus();
+            Press(Qt::Key_Space);
+            QCOMPARE(QApplication::focusWidget(), profile.txtPassword);
+            QTest::keyClicks(nullptr, QStringLiteral("abc"));
+            Press(Qt::Key_Tab);
+            QTest::keyClicks(nullptr, QStringLiteral("abd"));
+            Press(Qt::Key_Return);
+            QCOMPARE(Messages_With(fixture.fake, 36), 1);
+            emptiedAfterMismatch = profile.txtPassword->text().isEmpty() && profile.txtPassword2->text().isEmpty()
+                && QApplication::focusWidget() == profile.txtPassword;
+            QTest::keyClicks(nullptr, QStringLiteral("abc"));
+            Press(Qt::Key_Tab);
+            QTest::keyClicks(nullptr, QStringLiteral("abc"));
+            Press(Qt::Key_Return);
+            QCOMPARE(profile.result(), int(QDialog::Accepted));
+        };
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->btnLogin[1]->setFocus();
+        Press(Qt::Key_Space);
+        QVERIFY(emptiedAfterMismatch);
+        QCOMPARE(window->ListView1->currentItem()->text(), QStringLiteral("Cy North"));
+
+        // The new profile's password: a wrong one, then the right one typed over it.
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QCOMPARE(QApplication::focusWidget(), window->txtPassword);
+        QTest::keyClicks(nullptr, QStringLiteral("xyz"));
+        Press(Qt::Key_Return);
+        QCOMPARE(Messages_With(fixture.fake, 39), 1);
+        QCOMPARE(QApplication::focusWidget(), window->txtPassword);
+        QTest::keyClicks(nullptr, QStringLiteral("ABC"));
+        QCOMPARE(window->txtPassword->text(), QStringLiteral("ABC"));
+        Press(Qt::Key_Return);
+        QCOMPARE(link.logins.size(), 1);
+        QCOMPARE(link.logins[0].name, QStringLiteral("Cy North"));
+
+        // A change of profile cancelled: back in the list of names.
+        auto again = Load_Window(link);
+        again->Show_Profile_Window = [](frmNewUser &profile) { profile.btnEdit_Click(1); };
+        again->show();
+        QVERIFY(QTest::qWaitForWindowActive(again.get()));
+        again->btnLogin[2]->setFocus();
+        Press(Qt::Key_Space);
+        QCOMPARE(QApplication::focusWidget(), again->ListView1);
     }
 
     void rightsFollowEveryLoginAndCloseEnds()

@@ -243,10 +243,14 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
     connect(mnuExportAll, &QAction::triggered, this, &frmAdmin::mnuExportAll_Click);
     connect(mnuExportPhrases, &QAction::triggered, this, &frmAdmin::mnuExportPhrases_Click);
-    setTabOrder(cboView, btnChart);
+    // The keys go as the eyes do: choose a view, walk its tree, read the
+    // list and the chart's facts, then the commands.
+    setTabOrder(cboView, TreeView1);
+    setTabOrder(TreeView1, ListView1);
+    setTabOrder(ListView1, lblChartFacts);
+    setTabOrder(lblChartFacts, btnChart);
     setTabOrder(btnChart, btnExport);
     setTabOrder(btnExport, btnClearDatabase);
-    setTabOrder(ListView1, lblChartFacts);
 }
 
 frmAdmin::~frmAdmin() = default;

@@ -265,13 +265,12 @@ std::optional<LoginEntry> frmLogin::Selected_Entry() const
 
 void frmLogin::Add_Entry(const LoginEntry &entry)
 {
-    const bool wasEmpty = ListView1->count() == 0;
     QListWidgetItem *item = Make_Item(entry);
     {
+        // The new profile is selected: its owner logs in next.
         const QSignalBlocker blocker(ListView1);
         ListView1->addItem(item);
-        if (wasEmpty || !ListView1->currentItem())
-            ListView1->setCurrentItem(item);
+        ListView1->setCurrentItem(item);
     }
     Sort();
     ListView1_Click();
@@ -366,8 +365,11 @@ bool frmLogin::Password_Accepted(const LoginEntry &entry)
         message.title = G().ProductTitle;
         message.text = Caption(39);
         platform().messages->Show_Message(message);
-        if (!txtPassword->isHidden())
+        // Typed again, the password replaces the wrong one.
+        if (!txtPassword->isHidden()) {
             txtPassword->setFocus();
+            txtPassword->selectAll();
+        }
         return false;
     }
     case LoginCheck::Failed: Show_Error_Box(QStringLiteral("Log_In"), error, windowTitle()); return false;
@@ -401,6 +403,8 @@ void frmLogin::Run_Profile_Window(frmNewUser &window)
     activateWindow();
     if (window.result() == QDialog::Accepted)
         Selection_Step(true);
+    else
+        ListView1->setFocus();  // cancelled: back to the names
 }
 
 void frmLogin::New_Profile()

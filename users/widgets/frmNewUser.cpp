@@ -167,8 +167,8 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     for (int number = 1; number <= Face_Count; ++number)
         imageCombo1->addItem(Face_Icon(number, 32), QString(), number);
     imageCombo1->setCurrentIndex(0);
-    // Any text but caption 44 means create mode.
-    btnEdit[0]->setText(Caption(8));
+    // Create mode until Prepare_Change; OK as Qt's own boxes say it.
+    btnEdit[0]->setText(Caption(370));
 }
 
 frmNewUser::~frmNewUser() = default;
@@ -244,7 +244,13 @@ void frmNewUser::Confirm()
         case ProfileField::None: break;
         }
         return;
-    case ProfileProblem::PasswordsDiffer: Show_Caption_Message(36); return;
+    case ProfileProblem::PasswordsDiffer:
+        Show_Caption_Message(36);
+        // Both typed again, from the first.
+        txtPassword->clear();
+        txtPassword2->clear();
+        txtPassword->setFocus();
+        return;
     case ProfileProblem::NameTaken: Show_Caption_Message(42); return;
     }
 
