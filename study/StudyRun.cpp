@@ -14,9 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <cerrno>
-#include <cstring>
+#include <QFileInfo>
 
 namespace lumi {
 
@@ -59,29 +57,7 @@ QString Sound_File_Path(int slot)
 
 namespace {
 
-// Written as a new file beside its name (never through whatever is found
-// there) and renamed into place when complete, so the activity never reads
-// half a file. Not flushed to the disk: the file lives only as long as the
-// run, and a flush costs more than the run.
-bool Write_In_Place(const QString &path, const QByteArray &bytes, QString *error)
-{
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!Write_New_File(partial, bytes, error))
-        return false;
-    if (!Move_Over(partial, path)) {
-        if (error)
-            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                + QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-bool Write_Study_File(const QString &subjectText, QString *error)
+bool Write_Study_File_In(const QString &folder, const QString &subjectText, QString *error)
 {
     const Globals &g = G();
     const StudyState &study = Study();
@@ -111,20 +87,36 @@ bool Write_Study_File(const QString &subjectText, QString *error)
             *error = Caption(288).arg((bytes.size() + 1023) / 1024).arg(MaxHandOffBytes / 1024);
         return false;
     }
-    const QString path = Study_File_Path();
+    const QString name = Study_File_Name();
     QList<PhraseSource> sources;
     for (int k = 1; k <= study.PhraseCount; ++k)
         sources.append({study.StudyPhrases[k - 1].file, study.StudyPhrases[k - 1].phraseNumber});
     // The sources go first and straight to their name: an activity reads
     // them only once the hand-off is in place.
-    const QString sourcesPath = Phrase_Sources_Path(path);
-    QFile::remove(sourcesPath);
-    if (!Write_New_File(sourcesPath, Phrase_Sources_Text(Run_Number(), sources), error))
+    const QString sourcesName = Phrase_Sources_Path(name);
+    Remove_Temp_File(folder, sourcesName);
+    if (!Write_Temp_File(folder, sourcesName, Phrase_Sources_Text(Run_Number(), sources), error))
         return false;
-    if (Write_In_Place(path, bytes, error))
-        return true;
-    QFile::remove(sourcesPath);
+    // Written as a new file beside its name (never through whatever is found
+    // there) and renamed into place when complete, so the activity never
+    // reads half a file. Not flushed to the disk: the file lives only as
+    // long as the run, and a flush costs more than the run.
+    const QString partial = name + QStringLiteral(".part");
+    Remove_Temp_File(folder, partial);
+    if (Write_Temp_File(folder, partial, bytes, error)) {
+        if (Rename_Temp_File(folder, partial, name, error))
+            return true;
+        Remove_Temp_File(folder, partial);
+    }
+    Remove_Temp_File(folder, sourcesName);
     return false;
+}
+
+}  // namespace
+
+bool Write_Study_File(const QString &subjectText, QString *error)
+{
+    return Write_Study_File_In(Temp_Folder(), subjectText, error);
 }
 
 namespace {
@@ -138,9 +130,9 @@ void Delete_Study_Files_In(const QString &folder)
     // Every slot, not just the last run's count: a run that failed half-way
     // may have written sounds beyond it.
     for (int k = 1; k <= StudySlots; ++k)
-        QFile::remove(Sound_File_In(folder, k));
-    QFile::remove(folder + Study_File_Name());
-    QFile::remove(Phrase_Sources_Path(folder + Study_File_Name()));
+        Remove_Temp_File(folder, QFileInfo(Sound_File_In(folder, k)).fileName());
+    Remove_Temp_File(folder, Study_File_Name());
+    Remove_Temp_File(folder, Phrase_Sources_Path(Study_File_Name()));
 }
 
 }  // namespace
@@ -222,16 +214,14 @@ void Fill_Slot(const QString &folder, int count, const QString &file, const Phra
     slot.translation2 = phrase.translation2;
     slot.soundFile = Sound_File_In(folder, count + 1);
     QString error;
-    if (!Write_New_File(slot.soundFile, phrase.sound, &error))
+    if (!Write_Temp_File(folder, QFileInfo(slot.soundFile).fileName(), phrase.sound, &error))
         throw std::runtime_error(error.toStdString());
 }
 
-}  // namespace
-
-int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
+int Fill_Slots_In(const QString &folder, const NodeTag &subject, const QList<SubjectChild> &children,
+                  const StudyReads *reads)
 {
     const QString dir = G().InstalledSubjectsDir;
-    const QString folder = Temp_Folder();
     Delete_Study_Files_In(folder);
     int count = 0;
     const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
@@ -272,6 +262,13 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
     return count;
 }
 
+}  // namespace
+
+int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
+{
+    return Fill_Slots_In(Temp_Folder(), subject, children, reads);
+}
+
 StudyOutcome Study_With_Activity(const QString &activityFile, const QString &subjectText, const NodeTag &subject,
                                  const QList<SubjectChild> &children, const StudyReads *reads)
 {
@@ -283,8 +280,10 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
         current = reads->Checked_Now();
         reads = &*current;
     }
-    // Study files go only where no other user can reach them.
-    if (Temp_Folder().isEmpty()) {
+    // Study files go only where no other user can reach them; the run
+    // looks the folder up once, and the activity is given that folder.
+    const QString folder = Temp_Folder();
+    if (folder.isEmpty()) {
         Message_Box(Caption(282).arg(Temp_Path_Shown()), g.ProductTitle, Buttons::Ok,
                     Icon::Exclamation);
         return StudyOutcome::NoTempFolder;
@@ -299,19 +298,19 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
             return StudyOutcome::NotUsable;
         }
     }
-    const int count = Get_Phraes_to_Study(subject, children, reads);
+    const int count = Fill_Slots_In(folder, subject, children, reads);
     if (count < 1) {
         Message_Box(Caption(386), Default_Title(), Buttons::Ok, Icon::None);
         return StudyOutcome::NoPhrases;
     }
     Study().PhraseCount = count;
     QString error;
-    if (!Write_Study_File(subjectText, &error)) {
+    if (!Write_Study_File_In(folder, subjectText, &error)) {
         Show_Error_Box(QStringLiteral("Write_Study_File"), error);
         return StudyOutcome::StartFailed;
     }
     const QString program = g.ActivitiesDir + activityFile;
-    if (!platform().process->Start_Program(program, {Study_File_Name()}, Temp_Folder(), &error)) {
+    if (!platform().process->Start_Program(program, {Study_File_Name()}, folder, &error)) {
         Message_Box(Caption(170) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + error, g.ProductTitle,
                     Buttons::Ok, Icon::Critical);
         return StudyOutcome::StartFailed;

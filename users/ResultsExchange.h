@@ -39,15 +39,23 @@ struct ResultSelection {
     QString second;
 };
 
+// Told now and then while a long export or merge runs: the file being read
+// (the store exported, or the source being merged), and rows done of rows.
+// Only jobs of Progress_From_Rows rows or more are told, about every
+// hundredth of the way and at their end.
+using ProgressSink = std::function<void(const QString &file, qint64 done, qint64 total)>;
+inline constexpr qint64 Progress_From_Rows = 5000;
+
 // Writes the selected results of the store at storePath to out as CSV (see
 // ResultsCsv.h), in the order the store returns them, and returns how many
 // rows were written. Throws store::StoreError for the store and FileError
 // when out refuses the bytes.
-qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {});
+qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {},
+                      const ProgressSink &progress = {});
 // The same for every per-phrase result of the store (tblPhraseResults), with
 // that table's columns; a store from before the table gives the header
 // alone.
-qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out);
+qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out, const ProgressSink &progress = {});
 
 // What became of one source of a merge.
 struct MergeReport {
@@ -65,31 +73,27 @@ struct MergeReport {
 // user store of another centre (any file) or a CSV export (a file named
 // *.csv), and to its tblPhraseResults (made in a target from before it) the
 // per-phrase results of a user store or of a CSV export of them (its
-// header names their columns), in the same way. A row the target already holds is not added again; rows count as
-// many times as they occur, so a source with two equal rows gives the
-// target two of them, and merging the same source again adds nothing.
+// header names their columns), in the same way. A row the target already
+// holds is not added again; rows count as many times as they occur, so a
+// source with two equal rows gives the target two of them, and merging the
+// same source again adds nothing.
 // Duplicates are found on all seven values as the target stores them.
 //
-// Everything happens in one transaction on the target. A source that cannot
-// be read (a damaged file, a wrong key, a file of another kind) is reported
-// and changes nothing; the others are merged. A target that cannot be
-// opened or written throws store::StoreError and nothing changes.
+// Sources are read, never trusted: a store with the bound of stores from
+// outside (an endless view stops), a CSV file only when it is a regular
+// file and every value in it fits MaxResultValueBytes (it is read through
+// once before anything is written). A source that cannot be read (a damaged
+// file, a wrong key, a file of another kind, the target itself) is reported
+// and changes nothing; the others are merged.
 //
-// A user store merged into a target without results is copied as its
-// stored pages (no row decoded, no page encrypted again) when both stores
-// have the same tables: the copy is checked page by page and tree by tree,
-// gets the target's profiles and other tables, and replaces the target's
-// pages in one step under the target's lock, with a rollback journal. Any
-// commit to the target meanwhile is noticed and the copy made again.
-struct MergeProbe {
-    // Tests step in here: the target's tables are read, the target not yet
-    // locked (another program commits) ...
-    std::function<void()> targetRead;
-    // ... and the target's journal is written and its pages half replaced.
-    std::function<void()> halfWay;
-};
+// Everything is written by the store engine in one transaction on the
+// target, one savepoint per source. When no source adds a row (of results
+// or of per-phrase results) the transaction is rolled back, so the target
+// is left as it was, without a table it lacked. A target
+// that cannot be opened or written throws store::StoreError and nothing
+// changes.
 QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,
-                                 const MergeProbe &probe = {});
+                                 const ProgressSink &progress = {});
 
 // One line of the summary: a student's results in one activity.
 struct SummaryLine {

@@ -13,6 +13,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "HandOff.h"
+#include "StartedHandOff.h"
 #include "Review.h"
 #include "StudyRun.h"
 #include "SubjectTree.h"
@@ -88,12 +89,8 @@ private slots:
         QCOMPARE(fake.starts.size(), 1);
 
         // The activity reads what the centre wrote, as it is started.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(fake.starts[0].tempFolder));
         QString error;
-        const std::optional<activity::HandOff> handOff =
-            activity::Read_Hand_Off(fake.starts[0].arguments.value(0), &error);
-        qputenv("TMPDIR", tmp);
+        const std::optional<activity::HandOff> handOff = test::Read_Started_Hand_Off(fake.starts[0], &error);
         QVERIFY2(handOff, qPrintable(error));
         QCOMPARE(handOff->sources.size(), 6);
 

@@ -83,6 +83,10 @@ private slots:
         const QString sources = Temp_Folder() + QStringLiteral("~kzr") + Run_Number() + QStringLiteral(".src");
         QCOMPARE(QString::fromUtf8(test::Read_File(sources)),
                  Run_Number() + QStringLiteral("\r\n3\r\n1\tThree.spa\r\n2\tThree.spa\r\n3\tThree.spa\r\n"));
+        // The student's own, as every file of the run.
+        QCOMPARE(QFileInfo(sources).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
+                                                     | QFileDevice::WriteGroup),
+                 QFileDevice::Permissions());
         Delete_Study_Files();  // as the main window's unload does
         QVERIFY(!QFile::exists(Study_File_Path()));
         QVERIFY(!QFile::exists(sources));
@@ -156,7 +160,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
         QTest::newRow("no phrases") << "empty" << int(StudyOutcome::NoPhrases) << "386";
-        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NoPhrases) << "386";
+        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NotUsable) << "";
         QTest::newRow("other edition") << "foreign" << int(StudyOutcome::NotUsable) << "";
         QTest::newRow("missing file") << "missing" << int(StudyOutcome::NotUsable) << "";
     }
@@ -182,6 +186,13 @@ private slots:
             QCOMPARE(fake.boxes.last().text, Caption(message.toInt()));
         else
             QCOMPARE(fake.boxes.last().title, Caption(103));  // the subject's report
+        if (kind == QLatin1String("eleven")) {
+            // Refused by the check, in the one message, before a sound
+            // was written.
+            QCOMPARE(fake.boxes.size(), 1);
+            QVERIFY(fake.boxes[0].text.startsWith(Caption(337).arg(11).arg(10)));
+            QCOMPARE(QDir(Temp_Folder()).entryList({QStringLiteral("*.wav")}, QDir::Files), QStringList());
+        }
     }
 
     void programThatCannotStart()

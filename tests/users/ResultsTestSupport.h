@@ -26,37 +26,37 @@ inline QString New_User_Store(const QString &path)
     return path;
 }
 
-inline void Insert_Scores(const QString &storePath, const QList<ScoreValues> &rows)
+// Rows of seven values through an insert of seven parameters, in one
+// transaction.
+inline void Insert_Rows(const QString &storePath, const QString &insert, const QList<QVariantList> &rows)
 {
     store::Connection connection(store::MainStoreConnection(storePath));
     store::In_Transaction(connection, [&] {
-        store::Statement insert = connection.prepare(QStringLiteral(
-            "Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-            " values (?, ?, ?, ?, ?, ?, ?)"));
-        for (const ScoreValues &row : rows) {
+        store::Statement statement = connection.prepare(insert);
+        for (const QVariantList &row : rows) {
             for (int column = 0; column < 7; ++column)
-                insert.bind(column + 1, row.value(column));
-            insert.run();
-            insert.reset();
+                statement.bind(column + 1, row.value(column));
+            statement.run();
+            statement.reset();
         }
     });
+}
+
+inline void Insert_Scores(const QString &storePath, const QList<ScoreValues> &rows)
+{
+    Insert_Rows(storePath,
+                QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                               " values (?, ?, ?, ?, ?, ?, ?)"),
+                rows);
 }
 
 // tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime.
 inline void Insert_Phrase_Results(const QString &storePath, const QList<QVariantList> &rows)
 {
-    store::Connection connection(store::MainStoreConnection(storePath));
-    store::In_Transaction(connection, [&] {
-        store::Statement insert = connection.prepare(QStringLiteral(
-            "Insert into tblPhraseResults (tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime)"
-            " values (?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariantList &row : rows) {
-            for (int column = 0; column < 7; ++column)
-                insert.bind(column + 1, row.value(column));
-            insert.run();
-            insert.reset();
-        }
-    });
+    Insert_Rows(storePath,
+                QStringLiteral("Insert into tblPhraseResults (tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime)"
+                               " values (?, ?, ?, ?, ?, ?, ?)"),
+                rows);
 }
 
 // A value with its kind: "null", "text:<text>", "real:<the bits in hex>",
