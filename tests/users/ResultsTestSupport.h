@@ -79,12 +79,9 @@ inline QString Describe(const store::Statement &query, int column)
     }
 }
 
-// Every row of tblscores in store order, each as its described values.
-inline QList<QStringList> Stored_Scores(const QString &storePath)
+// Every row a query returns, each as its seven described values.
+inline QList<QStringList> Described_Rows(store::Statement &query)
 {
-    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    store::Statement query = connection.prepare(QStringLiteral(
-        "Select tName, tActivity, tSubject, textScore, numberScore, nDate, nTime from tblscores order by rowid"));
     QList<QStringList> rows;
     while (query.next()) {
         QStringList row;
@@ -95,27 +92,29 @@ inline QList<QStringList> Stored_Scores(const QString &storePath)
     return rows;
 }
 
+// Every row of tblscores in store order, each as its described values.
+inline QList<QStringList> Stored_Scores(const QString &storePath)
+{
+    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    store::Statement query = connection.prepare(QStringLiteral(
+        "Select tName, tActivity, tSubject, textScore, numberScore, nDate, nTime from tblscores order by rowid"));
+    return Described_Rows(query);
+}
+
 // Every row of tblPhraseResults in store order, each as its described
 // values; none when the store has no such table.
 inline QList<QStringList> Stored_Phrase_Results(const QString &storePath)
 {
     store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    QList<QStringList> rows;
     {
         store::Statement table = connection.prepare(
             QStringLiteral("Select count(*) from sqlite_master where name = 'tblPhraseResults'"));
         if (!table.next() || table.integer(0) == 0)
-            return rows;
+            return {};
     }
     store::Statement query = connection.prepare(QStringLiteral(
         "Select tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime from tblPhraseResults order by rowid"));
-    while (query.next()) {
-        QStringList row;
-        for (int column = 0; column < 7; ++column)
-            row.append(Describe(query, column));
-        rows.append(row);
-    }
-    return rows;
+    return Described_Rows(query);
 }
 
 // Rows whose values test the CSV form: quotes, apostrophes, commas,
