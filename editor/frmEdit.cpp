@@ -3,6 +3,7 @@
 #include "Browse.h"
 #include "Captions.h"
 #include "Globals.h"
+#include "SubjectFolders.h"
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
@@ -64,6 +65,11 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
     for (QPushButton *button : {btnCancel, btnOK})
         button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     btnOK->setDefault(true);
+    if (!Subject_Changes_In_Place(phrase.field(0).value_or(QString()))) {
+        setFixedSize(Twips(5250), Twips(3420 + 600));
+        lblOwnCopy = Edit_Label(this, QStringLiteral("lblOwnCopy"), Caption(452), 150, 3330, 4965, 600);
+        lblOwnCopy->setWordWrap(true);
+    }
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (Save())

@@ -7,6 +7,7 @@
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -165,7 +166,7 @@ std::optional<Phrase> ReviewSources::Find(const PhraseSource &source)
     auto file = m_files.find(source.file);
     if (file == m_files.end()) {
         std::optional<QHash<qint64, Phrase>> phrases;
-        const QString path = G().InstalledSubjectsDir + source.file;
+        const QString path = Subject_Path(source.file);
         if (File_Exists(path) && Check_Subject(source.file) == QLatin1String(SubjectValid)) {
             try {
                 QHash<qint64, Phrase> byNumber;

@@ -9,9 +9,12 @@
 #include "PhraseResultsTable.h"
 #include "Review.h"
 #include "StudyFixtures.h"
+#include "SubjectFolders.h"
 #include "TestFolders.h"
 
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace lumi;
@@ -231,6 +234,30 @@ private slots:
                                                     sources),
                                Day0.addDays(1)),
                  (ReviewCounts{3, 1, 0}));
+    }
+
+    // On an installed centre a subject may be the user's own: its phrases
+    // come back from there, as the tree finds it.
+    void aSubjectInTheUsersOwnFolderComesBack()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QTemporaryDir own;
+        G().UserSubjectsDir = own.path() + QLatin1Char('/');
+        const auto restore = qScopeGuard([] {
+            G().UserSubjectsDir.clear();
+            SubjectListings::Shared().Forget();
+        });
+        test::Make_Subject(QStringLiteral("Own.spa"), 2);
+        QVERIFY(QFile::rename(G().InstalledSubjectsDir + QStringLiteral("Own.spa"),
+                              G().UserSubjectsDir + QStringLiteral("Own.spa")));
+        SubjectListings::Shared().Forget();
+        Make_User_Store();
+        Add_Rows({Row("Own.spa", 2, 0, 0)});
+        const ReviewPick pick = Get_Review_Phrases(Review_Store_Path(), QStringLiteral("Ana Ruiz"), Day0.addDays(1));
+        QCOMPARE(Shown(pick.phrases), QStringList({"Own.spa#2"}));
+        QCOMPARE(pick.phrases[0].Tag_Item(3), QStringLiteral("Phrase 2 of Own.spa"));
     }
 
     void atMostTenAreStudied()
