@@ -4,6 +4,7 @@
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "Review.h"
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
@@ -235,6 +236,7 @@ void SubjectTree::Create_Folders()
     Add_Node(nullptr, Caption(2), NodeTag::Folder(QStringLiteral("INSTALLED_SUBJECTS")), 1, 0, true);
     Add_Node(nullptr, Caption(117), NodeTag::Folder(QStringLiteral("RANDOM_SUBJECT")), 1, 0, true);
     Add_Node(nullptr, Caption(119), NodeTag::Folder(QStringLiteral("RANDOM_PHRASES")), 1, 0, true);
+    Add_Node(nullptr, Caption(510), NodeTag::Folder(QStringLiteral("PHRASES_TO_REVIEW")), 1, 0, true);
 }
 
 void SubjectTree::Get_Subjects()
@@ -321,6 +323,8 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
             Random_Subject();
         else if (node == Node(3))
             Random_Phrases();
+        else if (node == Node(4))
+            Phrases_To_Review();
         else
             node->setExpanded(!node->isExpanded());
         return;
@@ -329,7 +333,7 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
         QTreeWidgetItem *parent = node->parent();
         if (parent == Node(1) || parent == Node(2))
             Get_Phrases(tag.fileName());
-        else if (parent == Node(3))
+        else if (parent == Node(3) || parent == Node(4))
             return;
         else if (parent)
             Get_vPhrases(Tag(parent).field(1).value_or(QString()), tag.number(), node);
@@ -471,12 +475,60 @@ void SubjectTree::Random_Phrases()
         Add_Node(holder, phrase.field(3).value_or(QString()), phrase, 9, 0);
 }
 
+void SubjectTree::Phrases_To_Review()
+{
+    QTreeWidgetItem *folder = Node(4);
+    if (folder->childCount() > 0) {
+        Forget_Review();
+        return;
+    }
+    ReviewPick pick;
+    {
+        BusyWindow busy(m_window);
+        try {
+            pick = Get_Review_Phrases(Review_Store_Path(), G().CurrentUserName, platform().clock->Now().date());
+        } catch (const std::exception &error) {
+            busy.Release();
+            Message_Box(Caption(515) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), Default_Title(),
+                        Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+    }
+    if (pick.phrases.isEmpty()) {
+        Message_Box(pick.next ? Caption(512).arg(Review_Date_Text(*pick.next)) : Caption(513), Default_Title(),
+                    Buttons::Ok, Icon::None);
+        return;
+    }
+    // Studied as the random phrases are: a holder of phrase nodes whose
+    // sounds come from their sources.
+    QTreeWidgetItem *holder = Add_Node(folder, Caption(511), NodeTag::Random_Phrases_Holder(), 5, 6);
+    for (const NodeTag &phrase : pick.phrases)
+        Add_Node(holder, phrase.field(3).value_or(QString()), phrase, 9, 0);
+    Select(holder);
+    Set_Images(folder, 2, 0);
+    folder->setExpanded(true);
+}
+
+void SubjectTree::Forget_Review()
+{
+    QTreeWidgetItem *folder = Node(4);
+    if (!folder || folder->childCount() == 0)
+        return;
+    const bool selectedInside = Selected() && Selected() != folder && (Selected()->parent() == folder
+                                                                        || (Selected()->parent()
+                                                                            && Selected()->parent()->parent() == folder));
+    qDeleteAll(folder->takeChildren());
+    Set_Images(folder, 1, 0);
+    if (selectedInside)
+        Select(folder);
+}
+
 void SubjectTree::Set_Folder_Image(QTreeWidgetItem *node, bool expanded)
 {
     // A folder whose file could not be read keeps its failed mark.
     if (Tag(node).kind() != NodeKind::Folder || Image(node) == 11)
         return;
-    const bool fixed = node == Node(1) || node == Node(2) || node == Node(3);
+    const bool fixed = node == Node(1) || node == Node(2) || node == Node(3) || node == Node(4);
     Set_Images(node, fixed ? (expanded ? 2 : 1) : (expanded ? 4 : 3), 0);
 }
 

@@ -347,6 +347,8 @@ void frmMain::After_Show()
 
 void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
 {
+    // The phrases to review of the student before are not this one's.
+    subjectTree->Forget_Review();
     Set_Administrator_Rights(administrator);
     setEnabled(true);
     ticker->ticker.Show_Welcome(users::Welcome_Text(currentUserName), users::Welcome_Font_Size);

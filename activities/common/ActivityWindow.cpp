@@ -158,13 +158,15 @@ void ActivityWindow::setKeysHint(const QString &hint)
     m_hint->setText(hint);
 }
 
-void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence)
+void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence,
+                               const QList<PhraseOutcome> &outcomes)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_finishedAt = platform().clock->Now();
     m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
+    m_row.phrases = Phrase_Result_Rows(outcomes, m_handOff.sources, m_handOff.userName, displayName(), m_finishedAt);
     // Praise that fits the score: no "well done" for a run that went badly.
     m_finishedTitle->setText(text(Finished_Title_For(m_row.numberScore)));
     m_sentence->setText(sentence);

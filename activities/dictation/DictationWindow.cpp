@@ -250,7 +250,8 @@ void DictationWindow::checkOrNext()
         const int percent = m_game.percent();
         // The page with the answer box goes: keys now reach the window.
         setFocusProxy(nullptr);
-        finishRun(percent, text(Text::WordsScore).arg(percent), text(Text::DictationResult).arg(percent));
+        finishRun(percent, text(Text::WordsScore).arg(percent), text(Text::DictationResult).arg(percent),
+                  m_game.outcomes());
         setFocus();
         return;
     }

@@ -97,7 +97,7 @@ void FlashcardsWindow::markCard(bool known)
     if (m_game.isFinished()) {
         sounds().stop();
         finishRun(Percent_Score(m_game.knownCount(), m_game.cardCount()), m_game.result(),
-                  text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()));
+                  text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()), m_game.outcomes());
         return;
     }
     showCard();

@@ -122,7 +122,8 @@ void ListenChooseWindow::next()
         sounds().stop();
         const int percent = m_game.percent();
         finishRun(percent, text(Text::PercentScore).arg(percent),
-                  text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()));
+                  text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()),
+                  m_game.outcomes());
         return;
     }
     showQuestion();

@@ -110,7 +110,7 @@ void PairsWindow::flip(int index)
         const int moves = m_game.moves();
         finishRun(Percent_Score(m_game.pairCount(), moves),
                   moves == 1 ? text(Text::OneMoveScore) : text(Text::MovesScore).arg(moves),
-                  text(Text::PairsResult).arg(moves));
+                  text(Text::PairsResult).arg(moves), m_game.outcomes());
     }
 }
 

@@ -194,7 +194,7 @@ void WordOrderWindow::next()
         sounds().stop();
         const int right = m_game.rightFirstTry(), count = m_game.questionCount();
         finishRun(m_game.percent(), text(Text::FirstTryScore).arg(right).arg(count),
-                  text(Text::WordOrderResult).arg(right).arg(count));
+                  text(Text::WordOrderResult).arg(right).arg(count), m_game.outcomes());
         return;
     }
     showPhrase();

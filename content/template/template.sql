@@ -21,6 +21,8 @@ CREATE TABLE tblscores (
   nDate TEXT,
   nTime TEXT
 );
+-- tblPhraseResults (each phrase's first try in a run) is added by the
+-- template tool from its one definition in store/PhraseResultsTable.cpp.
 -- One index per result statement of the progress viewer.
 CREATE INDEX idxScoresNameActivity ON tblscores (tName, tActivity);
 CREATE INDEX idxScoresActivitySubject ON tblscores (tActivity, tSubject);
