@@ -1,6 +1,7 @@
 #include "frmEdit.h"
 
 #include "Browse.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Tiling.h"
@@ -64,6 +65,12 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
     for (QPushButton *button : {btnCancel, btnOK})
         button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     btnOK->setDefault(true);
+    // The labels name their boxes to a screen reader.
+    lblPhrase->setBuddy(txtPhrase);
+    lblTranslation->setBuddy(txtTranslation);
+    Label1->setBuddy(txtTranslation2);
+    Show_Focus_Ring(this);
+    txtPhrase->setFocus();  // the window opens on the phrase
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (Save())

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include "Globals.h"
 #include "Platform.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -159,6 +160,47 @@ QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *releas
     QTreeWidgetItem *item = tree->itemAt(release->position().toPoint());
     const bool onArrow = item && release->position().x() < tree->visualItemRect(item).left();
     return item && item == pressed && !onArrow ? item : nullptr;
+}
+
+void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved)
+{
+    // Qt's accessible tree selects a whole row by the node's place among its
+    // siblings, as if it were a table, which is another node of a tree; by
+    // node it selects the node asked for. One column looks the same either way.
+    tree->setSelectionBehavior(QAbstractItemView::SelectItems);
+    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree,
+                     [tree, moved = std::move(moved)] {
+                         // The keys and the mouse select and then move the
+                         // current node: looked at once they are done.
+                         QMetaObject::invokeMethod(
+                             tree,
+                             [tree, moved] {
+                                 const QList<QTreeWidgetItem *> selected = tree->selectedItems();
+                                 if (selected.size() != 1 || selected.first() == tree->currentItem())
+                                     return;
+                                 QTreeWidgetItem *node = selected.first();
+                                 tree->setCurrentItem(node);
+                                 tree->scrollToItem(node);
+                                 if (moved)
+                                     moved(node);
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+QString Folder_Description()
+{
+    return Caption(596);
+}
+
+QString Subject_Description()
+{
+    return Caption(597);
+}
+
+QString Phrase_Description(const QString &phrase, const QString &translation2)
+{
+    return translation2.trimmed().isEmpty() ? phrase : Caption(598).arg(phrase, translation2);
 }
 
 namespace {

@@ -43,6 +43,18 @@ QIcon Tree_Image(int image, int selectedImage = 0);
 // the press was on its expand arrow (which only opens or closes it).
 QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *release, const QTreeWidgetItem *pressed);
 
+// A node chosen by a screen reader's tools (they select it, without moving
+// the tree's current node as the keys do) becomes the current node, and
+// moved is told, as for a move with the keys.
+void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved);
+
+// What a screen reader says of a tree node beside its text: its kind, or
+// for a phrase the phrase itself, with its second translation when it has
+// one.
+QString Folder_Description();
+QString Subject_Description();
+QString Phrase_Description(const QString &phrase, const QString &translation2);
+
 // Makes a button play the click sound when pressed and when released.
 void Click_On_Press_And_Release(QPushButton *button);
 
