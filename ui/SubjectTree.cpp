@@ -132,7 +132,17 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     connect(m_tree, &SubjectTreeWidget::keyActivated, this, &SubjectTree::Key_Activate);
     connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
     connect(m_tree, &SubjectTreeWidget::mouseMoved, this, &SubjectTree::pointerMoved);
-    Follow_Accessible_Selection(m_tree, [this](QTreeWidgetItem *node) { Key_Select(node); });
+    Follow_Accessible_Selection(m_tree, [this](QTreeWidgetItem *node) {
+        // A closed folder or subject chosen by a screen reader's tools opens
+        // (a subject with its phrases), as Enter opens it; anything else is
+        // as a move with the keys.
+        const NodeKind kind = Tag(node).kind();
+        if ((kind == NodeKind::Folder || kind == NodeKind::Subject || kind == NodeKind::VirtualSubject)
+            && !node->isExpanded())
+            Key_Activate(node);
+        else
+            Key_Select(node);
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, false); });

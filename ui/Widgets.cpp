@@ -162,30 +162,41 @@ QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *releas
     return item && item == pressed && !onArrow ? item : nullptr;
 }
 
-void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved)
+void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> moved)
 {
     // Qt's accessible tree selects a whole row by the node's place among its
     // siblings, as if it were a table, which is another node of a tree; by
-    // node it selects the node asked for. One column looks the same either way.
-    tree->setSelectionBehavior(QAbstractItemView::SelectItems);
-    QObject::connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, tree,
-                     [tree, moved = std::move(moved)] {
-                         // The keys and the mouse select and then move the
-                         // current node: looked at once they are done.
+    // item it selects the item asked for. One column looks the same either way.
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [view, moved = std::move(moved)] {
+                         // The keys, the mouse and the code select and then
+                         // move the current item: looked at once they are
+                         // done, a selection that left it where it was came
+                         // from a screen reader (which may choose the current
+                         // item again, after taking its selection away).
+                         const QPersistentModelIndex before = view->currentIndex();
                          QMetaObject::invokeMethod(
-                             tree,
-                             [tree, moved] {
-                                 const QList<QTreeWidgetItem *> selected = tree->selectedItems();
-                                 if (selected.size() != 1 || selected.first() == tree->currentItem())
+                             view,
+                             [view, moved, before] {
+                                 const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+                                 if (selected.size() != 1 || view->currentIndex() != before)
                                      return;
-                                 QTreeWidgetItem *node = selected.first();
-                                 tree->setCurrentItem(node);
-                                 tree->scrollToItem(node);
+                                 view->setCurrentIndex(selected.first());
+                                 view->scrollTo(selected.first());
                                  if (moved)
-                                     moved(node);
+                                     moved();
                              },
                              Qt::QueuedConnection);
                      });
+}
+
+void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved)
+{
+    Follow_Accessible_Selection(tree, [tree, moved = std::move(moved)] {
+        if (moved)
+            moved(tree->currentItem());
+    });
 }
 
 QString Folder_Description()

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QMouseEvent;
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,9 +44,10 @@ QIcon Tree_Image(int image, int selectedImage = 0);
 // the press was on its expand arrow (which only opens or closes it).
 QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *release, const QTreeWidgetItem *pressed);
 
-// A node chosen by a screen reader's tools (they select it, without moving
-// the tree's current node as the keys do) becomes the current node, and
+// An item chosen by a screen reader's tools (they select it, without moving
+// the view's current item as the keys do) becomes the current item, and
 // moved is told, as for a move with the keys.
+void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> moved = {});
 void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved);
 
 // What a screen reader says of a tree node beside its text: its kind, or

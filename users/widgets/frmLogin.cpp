@@ -148,6 +148,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     // Moving through the list with the keys keeps the focus there; a click
     // on an entry is the selection step with its focus rule.
     connect(ListView1, &QListWidget::currentItemChanged, this, [this] { Selection_Step(false); });
+    ui::Follow_Accessible_Selection(ListView1);
     connect(ListView1, &QListWidget::itemClicked, this, &frmLogin::ListView1_Click);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, &frmLogin::ListView1_DblClick);
     ui::Show_Focus_Ring(this);
