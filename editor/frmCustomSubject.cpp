@@ -377,8 +377,6 @@ void frmCustomSubject::Load()
     Select(TreeSubjects, root);
     if (TreeVirtual->topLevelItemCount() > 0)
         Select(TreeVirtual, TreeVirtual->topLevelItem(0));
-    // The work starts with the subjects to copy from.
-    TreeSubjects->setFocus();
 }
 
 void frmCustomSubject::Fill_Installed_Tree()

@@ -170,17 +170,13 @@ void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> 
     view->setSelectionBehavior(QAbstractItemView::SelectItems);
     QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
                      [view, moved = std::move(moved)] {
-                         // The keys, the mouse and the code select and then
-                         // move the current item: looked at once they are
-                         // done, a selection that left it where it was came
-                         // from a screen reader (which may choose the current
-                         // item again, after taking its selection away).
-                         const QPersistentModelIndex before = view->currentIndex();
+                         // The keys and the mouse select and then move the
+                         // current item: looked at once they are done.
                          QMetaObject::invokeMethod(
                              view,
-                             [view, moved, before] {
+                             [view, moved] {
                                  const QModelIndexList selected = view->selectionModel()->selectedIndexes();
-                                 if (selected.size() != 1 || view->currentIndex() != before)
+                                 if (selected.size() != 1 || selected.first() == view->currentIndex())
                                      return;
                                  view->setCurrentIndex(selected.first());
                                  view->scrollTo(selected.first());

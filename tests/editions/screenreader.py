@@ -237,17 +237,16 @@ class Tree:
                 return
         raise Failure(f"{self.name(node)!r} offers no {action!r} action, only {names}")
 
+    def selected(self, node):
+        try:
+            return node.getState().contains(self.atspi.STATE_SELECTED)
+        except Exception:
+            return False
+
     def choose(self, node):
-        """Selects an item of a list or tree with its toggle action (taking
-        its selection away first when it has it, as the action toggles)."""
-        selected = lambda: node.getState().contains(self.atspi.STATE_SELECTED)
-        if selected():
+        """Selects an item of a list or tree with its toggle action."""
+        if not self.selected(node):
             self.act(node, "Toggle")
-            end = time.monotonic() + 3
-            while selected() and time.monotonic() < end:
-                time.sleep(0.1)
-            log(f"  {self.name(node)!r} was selected; toggled again (selected now: {selected()})")
-        self.act(node, "Toggle")
 
     def type(self, node, text):
         node.queryEditableText().setTextContents(text)
@@ -304,6 +303,14 @@ def walk_through(tree, captions, program):
     folder = tree.find("a folder of subjects",
                        lambda n: tree.description(n) == captions[596] and tree.showing(n), subjects)
     log(f"Folder: {tree.name(folder)!r}")
+    if tree.selected(folder):
+        # Chosen already (a choice opens a folder): another folder first, the
+        # last (the student's own), whose opening does nothing else.
+        folders = [n for n in tree.walk(subjects) if tree.description(n) == captions[596] and tree.showing(n)]
+        tree.choose(folders[-1])
+        end = time.monotonic() + STEP
+        while tree.selected(folder) and time.monotonic() < end:
+            time.sleep(0.1)
     tree.choose(folder)
     subject = tree.find("a subject in the opened folder",
                         lambda n: tree.description(n) == captions[597] and tree.showing(n), subjects)

@@ -425,7 +425,8 @@ private slots:
             window.Load();
             window.show();
             QVERIFY(QTest::qWaitForWindowActive(&window));
-            QCOMPARE(QApplication::focusWidget(), window.TreeSubjects);
+            // The first command, as the editor has always opened.
+            QCOMPARE(Focus_Of(&window), QStringLiteral("btnNewFolder"));
             QTreeWidgetItem *root = window.TreeSubjects->topLevelItem(0);
             window.TreeSubjects->setCurrentItem(root->child(0));
             window.TreeSubjects_NodeClick(root->child(0));
