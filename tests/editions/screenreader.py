@@ -126,8 +126,9 @@ class Desktop:
         # pyatspi finds the buses through these, so they are set before it loads.
         os.environ.update({k: self.env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR")})
 
-    def run(self, args, cwd):
-        program = start(args, self.env, cwd=cwd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    def run(self, args, cwd, log_path):
+        with open(log_path, "wb") as output:
+            program = start(args, self.env, cwd=cwd, stdout=output, stderr=subprocess.STDOUT)
         self.processes.append(program)
         return program
 
@@ -182,8 +183,8 @@ class Tree:
         except Exception:
             return False
 
-    def walk(self, node, depth=0):
-        if node is None or depth > 40:
+    def walk(self, node, depth=0, limit=40):
+        if node is None or depth > limit:
             return
         yield node
         try:
@@ -195,7 +196,7 @@ class Tree:
                 child = node.getChildAtIndex(i)
             except Exception:
                 continue
-            yield from self.walk(child, depth + 1)
+            yield from self.walk(child, depth + 1, limit)
 
     def find(self, what, match, root=None, seconds=STEP):
         end = min(time.monotonic() + seconds, DEADLINE)
@@ -259,7 +260,7 @@ def walk_through(tree, captions, program):
 
     def alive():
         if program.poll() is not None:
-            raise Failure("the centre ended on its own:\n" + program.stderr.read().decode(errors="replace"))
+            raise Failure("the centre ended on its own")
 
     app = tree.find("the centre's application", lambda n: n.getRoleName() == "application" and any(
         tree.name(w).startswith(captions[29]) for w in tree.walk(n)), tree.desktop, seconds=60)
@@ -326,6 +327,7 @@ def walk_through(tree, captions, program):
     button = tree.find("the Flashcards button",
                        lambda n: is_role(n, a.ROLE_PUSH_BUTTON) and named(n, captions[590]) and tree.showing(n), app)
     tree.act(button, "Press")
+    log("Flashcards pressed")
     window = tree.find("the activity's window",
                        lambda n: n.getRoleName() == "application" and n != app and any(
                            is_role(w, a.ROLE_FRAME) and named(w, captions[590]) for w in tree.walk(n)),
@@ -363,8 +365,21 @@ def main():
             raise Failure(f"python3-pyatspi is not installed ({error})")
         folder = os.path.join(scratch, "program")
         shutil.copytree(stage, folder, symlinks=True)
-        program = desktop.run([os.path.join(folder, "lumivera")], folder)
-        walk_through(Tree(pyatspi), captions, program)
+        output = os.path.join(scratch, "centre.log")
+        program = desktop.run([os.path.join(folder, "lumivera")], folder, output)
+        tree = Tree(pyatspi)
+        try:
+            walk_through(tree, captions, program)
+        except Failure:
+            log("Windows on the desktop:")
+            for app in tree.walk(tree.desktop, limit=2):
+                if tree.role(app) in (pyatspi.ROLE_APPLICATION, pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG,
+                                      pyatspi.ROLE_ALERT, pyatspi.ROLE_WINDOW):
+                    log(f"  {app.getRoleName()} {tree.name(app)!r} {tree.description(app)[:120]!r}"
+                        + ("" if tree.showing(app) else " (not showing)"))
+            with open(output, "rb") as f:
+                log("What the centre and its activities printed:\n" + f.read()[-4000:].decode(errors="replace"))
+            raise
         log("PASS: logged in, chose a subject and started an activity through the accessibility tree")
         return 0
     except Failure as failure:
