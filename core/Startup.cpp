@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace lumi {
 namespace {
@@ -138,17 +137,15 @@ void Set_Download_Time_Limit(int milliseconds)
     downloadTimeLimit() = milliseconds;
 }
 
-bool Download_File(const QString &address, const QString &localPath)
+bool Download_File(const QString &address, const QString &folder, const QString &name)
 {
     QCoreApplication::processEvents();
     NetworkAccess *access = Network_Access();
     const std::optional<QByteArray> body = access ? access->Fetch(address, downloadTimeLimit()) : std::nullopt;
     if (!body)
         return false;
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*body) != body->size() || !file.commit())
-        return false;
-    return true;
+    Remove_Temp_File(folder, name);
+    return Write_Temp_File(folder, name, *body);
 }
 
 std::optional<UpdateNotice> Parse_Update_Notice(const QByteArray &bytes)
@@ -176,17 +173,15 @@ bool Check_For_Updates()
     const QString temp = Temp_Folder();
     if (temp.isEmpty())
         return false;
-    const QString local = temp + QLatin1Char('~') + now.toString(QStringLiteral("MMddyyyy"))
+    const QString local = QLatin1Char('~') + now.toString(QStringLiteral("MMddyyyy"))
         + now.toString(QStringLiteral("HHmmss")) + QStringLiteral(".tmp");
-    if (!Download_File(address, local))
+    if (!Download_File(address, temp, local))
         return false;
-    QFile file(local);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> bytes = Read_Temp_File(temp, local, MaxUpdateNoticeBytes + 1);
+    Remove_Temp_File(temp, local);
+    if (!bytes)
         return false;
-    const QByteArray bytes = file.read(MaxUpdateNoticeBytes + 1);
-    file.close();
-    QFile::remove(local);
-    const std::optional<UpdateNotice> notice = Parse_Update_Notice(bytes);
+    const std::optional<UpdateNotice> notice = Parse_Update_Notice(*bytes);
     if (!notice)
         return false;
     const QString downloadPage = Site_Address(Caption(67));

@@ -63,9 +63,10 @@ bool Weekly_Update_Check();
 
 // "/updates/Ver_<major>_<minor>_<patch>.txt".
 QString Update_Notice_Path();
-// Downloads address to localPath with a hard time limit; false on any
-// failure (a partial file is removed).
-bool Download_File(const QString &address, const QString &localPath);
+// Downloads address to a new file of that name in the private temporary
+// folder the caller looked up, with a hard time limit; false on any failure
+// (nothing is left then).
+bool Download_File(const QString &address, const QString &folder, const QString &name);
 // The last line of an update notice that is not blank: its status (first
 // field, upper case) and message (second field), both without surrounding
 // blanks. Nothing for a notice of fewer than two fields or of more than

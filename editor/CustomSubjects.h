@@ -32,7 +32,9 @@ enum class FolderNameCheck {
     Usable,
     Blank,  // nothing but blanks
     Unfit,  // "/", "\", a NUL or another control character, or a leading "."
-    Taken,  // its file exists (also when only the tree does not know it yet)
+    Taken,  // something is at its file's name, a link included, or a journal
+            // a crash left for that name (also when only the tree does not
+            // know it yet)
 };
 FolderNameCheck Check_Folder_Name(const QString &name);
 
@@ -47,15 +49,21 @@ QString Next_Folder_Name(const QString &word, const QStringList &texts);
 // name. Throws when the template is missing or the copy cannot be made.
 QString Create_Virtual_Folder(const QString &name);
 
-// Renames a folder's file in one step. Anything but Usable is a refusal and
-// changes nothing; with Usable the file was renamed and *newFile holds its
-// new name. Throws when the file system refuses (the old file stays).
+// Renames a folder's file in one step, never over or through anything at
+// the new name. Anything but Usable is a refusal and changes nothing; with
+// Usable the file was renamed and *newFile holds its new name. A journal a
+// crash left beside the file is played back first, so the half-written
+// change never parts from it. Throws when the file system or the store
+// refuses (the old file stays).
 FolderNameCheck Rename_Virtual_Folder(const QString &oldFile, const QString &newName, QString *newFile);
 
-// Deletes a folder's file: into the desktop trash where the platform has
-// one, otherwise for good. True when it went to the trash. Throws when the
-// file cannot be removed.
-bool Delete_Virtual_Folder(const QString &fileName);
+// Moves a folder's file into the desktop trash (its journal played back
+// first, as for a rename). False, with *problem saying why, when the trash
+// refuses it: nothing changed then. True too when the file is gone already.
+bool Trash_Virtual_Folder(const QString &fileName, QString *problem = nullptr);
+// Deletes a folder's file for good, with any journal beside it. Throws when
+// the file cannot be removed.
+void Delete_Virtual_Folder(const QString &fileName);
 
 struct CopiedSubject {
     qint64 nParent = 0;

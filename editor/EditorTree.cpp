@@ -123,6 +123,11 @@ void EditorTree::mouseDoubleClickEvent(QMouseEvent *event)
 
 void EditorTree::keyPressEvent(QKeyEvent *event)
 {
+    // A held Delete key deletes one node, not one after another.
+    if (event->key() == Qt::Key_Delete && event->isAutoRepeat()) {
+        event->accept();
+        return;
+    }
     emit keyDown(event->key(), event->modifiers());
     // No label is copied to the clipboard and F2 starts no edit by itself:
     // the window gives these keys their commands.

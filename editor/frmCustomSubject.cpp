@@ -733,7 +733,15 @@ void frmCustomSubject::Delete()
         return;
     try {
         if (Is_Bold(node)) {
-            Delete_Virtual_Folder(Tag_Text(node));
+            QString problem;
+            if (!Trash_Virtual_Folder(Tag_Text(node), &problem)) {
+                // Told, and deleted for good only when the user says so.
+                if (Message_Box(Caption(338).arg(Virtual_Folder_Name(Tag_Text(node)), problem), G().ProductTitle,
+                                Buttons::YesNoDefaultNo, Icon::Question)
+                    != Answer::Yes)
+                    return;
+                Delete_Virtual_Folder(Tag_Text(node));
+            }
         } else if (Is_Subject(node)) {
             Delete_Virtual_Subject(Virtual_Folder_Path(Tag_Text(node->parent())), Tag_Text(node).toLongLong());
         } else {

@@ -20,6 +20,13 @@ StoreDescription MainStoreConnection(const QString &path);
 // fifty thousand rows read, where a subject holds ten and a virtual folder
 // a few hundred; a file of endless views is stopped within a blink.
 inline constexpr qint64 OutsideFileWorkLimit = 1'000'000;
+// The same bound for a store from outside that is read whole (the results
+// of another centre, merged): a table's rows take work in proportion to its
+// bytes, an endless view takes it without end, so the bound grows with the
+// file's size.
+qint64 Outside_Store_Work_Limit(qint64 fileBytes);
+// The user store of another centre, read whole with that bound.
+StoreDescription Outside_User_Store_Connection(const QString &path);
 
 // Installed subject files, virtual subject files, "custom.tpl"; with the
 // work bound of files from outside.

@@ -451,21 +451,6 @@ sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key)
     return db;
 }
 
-QByteArray File_Version(const QByteArray &firstPage, const RawKeyBytes &key)
-{
-    if (firstPage.size() != PageSize || key.size() != KeySize)
-        return QByteArray();
-    const auto *stored = reinterpret_cast<const unsigned char *>(firstPage.constData());
-    PageKeys keys;
-    unsigned char page[PageSize];
-    QByteArray version;
-    if (keys.prepare(reinterpret_cast<const unsigned char *>(key.constData()), stored)
-        && Decode_Page(keys, 1, stored, page) == SQLITE_OK)
-        version = QByteArray(reinterpret_cast<const char *>(page) + 24, 16);
-    OPENSSL_cleanse(page, sizeof page);
-    return version;
-}
-
 qint64 Decoded_Pages()
 {
     return decodedPages.load(std::memory_order_relaxed);

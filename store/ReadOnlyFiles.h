@@ -24,12 +24,6 @@ using RawKeyBytes = QByteArray;
 // malformed"), as the engine does.
 sqlite3 *Open_Decoded(const QString &path, const RawKeyBytes &key);
 
-// Bytes 24 to 39 of a store's first page as stored (firstPage, 1024 bytes),
-// decrypted: the change counter, page count and free list the engine
-// compares to tell whether its cached pages still hold. Empty when the page
-// does not check out with this key.
-QByteArray File_Version(const QByteArray &firstPage, const RawKeyBytes &key);
-
 // Fetches the cipher and digest algorithms (the crypto library reads its
 // configuration on the first fetch) and starts the engine, once a run.
 // Safe from any thread: a program may do it ahead of its first read.

@@ -8,6 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 namespace lumi::store {
 
 StoreError::StoreError(const QString &message, const QString &file, int code)
@@ -84,7 +90,9 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
         }
     }
 
-    int flags = SQLITE_OPEN_FULLMUTEX;
+    // Like every connection, it serves one thread from its opening to its
+    // closing: no call needs the engine's per-call mutex.
+    int flags = SQLITE_OPEN_NOMUTEX;
     switch (mode) {
     case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
     case OpenMode::ReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
@@ -262,7 +270,7 @@ Statement &Statement::bind(int index, const QVariant &value)
 
 Statement &Statement::bindUtf8(int index, QByteArrayView text)
 {
-    check(sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_TRANSIENT));
+    check(sqlite3_bind_text(m_stmt, index, text.isNull() ? "" : text.data(), int(text.size()), SQLITE_STATIC));
     return *this;
 }
 
@@ -410,13 +418,45 @@ QString Quote_Identifier(const QString &name)
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
+int Write_All(int fd, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        written += n;
+    }
+    return 0;
+}
+
 void Copy_Template(const QString &templatePath, const QString &targetPath)
 {
-    if (QFile::exists(targetPath))
-        QFile::remove(targetPath);
-    if (!QFile::copy(templatePath, targetPath))
+    QFile source(templatePath);
+    if (!source.open(QIODevice::ReadOnly))
         return;
-    QFile::setPermissions(targetPath, QFile::permissions(targetPath) | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
+    const QByteArray bytes = source.readAll();
+    source.close();
+    // A new file beside the target, for its owner alone whatever the umask
+    // and the template's rights (a store holds students' data), put in the
+    // target's place when complete.
+    const QByteArray target = QFile::encodeName(targetPath);
+    QByteArray part;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        part = target + ".new-" + QByteArray::number(quint64(::getpid())) + '-' + QByteArray::number(attempt);
+        fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            return;
+    }
+    if (fd < 0)
+        return;
+    const bool complete = Write_All(fd, bytes) == 0 && ::fsync(fd) == 0;
+    ::close(fd);
+    if (!complete || ::rename(part.constData(), target.constData()) != 0)
+        ::unlink(part.constData());
 }
 
 }  // namespace lumi::store

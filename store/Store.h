@@ -61,6 +61,11 @@ const StoreTexts &Store_Texts();
 // link to one.
 void Require_Regular_File(const QString &path);
 
+// Writes all of bytes to the open file fd, going on after an interrupted or
+// short write: 0 when everything was written, the system's error otherwise
+// (EIO when the file takes no more).
+int Write_All(int fd, const QByteArray &bytes);
+
 // "x'<64 hex>'": the raw 256-bit key of a password (SHA-256 of its UTF-8
 // bytes), so no key derivation runs on every open.
 QByteArray Raw_Key(const QString &password);
@@ -117,7 +122,8 @@ public:
     Statement &bind(int index, const QByteArray &value);
     Statement &bindNull(int index);
     Statement &bind(int index, const QVariant &value);
-    // Binds UTF-8 text as it is (the engine copies it).
+    // Binds UTF-8 text as it is, without a copy: the bytes must stay as they
+    // are until the statement has run (bulk writers bind rows they hold).
     Statement &bindUtf8(int index, QByteArrayView text);
 
     // Steps to the next row; false when the rows are done.
@@ -165,8 +171,9 @@ private:
 // Quotes a column or table name taken from the compiled edition table.
 QString Quote_Identifier(const QString &name);
 
-// Copies a template to target (replacing it) and makes the copy writable.
-// Failures are not reported: the next open of the target fails instead.
+// Copies a template to target (replacing it): a new file readable and
+// writable by its owner alone, put in place when complete. Failures are not
+// reported: the next open of the target fails instead.
 void Copy_Template(const QString &templatePath, const QString &targetPath);
 
 // Runs fn(connection) inside one transaction, rolling back when it throws.

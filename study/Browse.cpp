@@ -112,9 +112,13 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
     return result;
 }
 
+namespace {
+const QString Selected_Phrase_Name = QStringLiteral("~selectedphrase.wav");
+}  // namespace
+
 QString Selected_Phrase_Sound_Path()
 {
-    return Temp_Folder() + QStringLiteral("~selectedphrase.wav");
+    return Temp_File_Reading_Path(Temp_Folder(), Selected_Phrase_Name);
 }
 
 void Listen_to_Phrase(const NodeTag &phrase)
@@ -123,7 +127,8 @@ void Listen_to_Phrase(const NodeTag &phrase)
     const QString path = G().InstalledSubjectsDir + file;
     if (file.isEmpty() || !File_Exists(path))
         return;
-    if (Temp_Folder().isEmpty()) {
+    const QString folder = Temp_Folder();
+    if (folder.isEmpty()) {
         Message_Box(Caption(285).arg(Temp_Path_Shown()), G().ProductTitle, Buttons::Ok,
                     Icon::Exclamation);
         return;
@@ -136,10 +141,9 @@ void Listen_to_Phrase(const NodeTag &phrase)
             throw std::runtime_error(
                 (Caption(182) + QLatin1Char(' ') + Caption(WaveFaultCaption[int(fault) - 1])).toStdString());
         // A new file each time, never written through what is at the name.
-        const QString soundPath = Selected_Phrase_Sound_Path();
-        QFile::remove(soundPath);
+        Remove_Temp_File(folder, Selected_Phrase_Name);
         QString error;
-        if (!Write_New_File(soundPath, row->sound, &error))
+        if (!Write_Temp_File(folder, Selected_Phrase_Name, row->sound, &error))
             throw std::runtime_error(error.toStdString());
     } catch (const std::exception &error) {
         Show_Error_Box(QStringLiteral("Listen_to_Phrase"), QString::fromUtf8(error.what()));
@@ -149,7 +153,7 @@ void Listen_to_Phrase(const NodeTag &phrase)
     messages.Show_Notice({QString(), phrase.field(2).value_or(QString()), 1500, 9.75});
     Wait_Seconds(1);
     if (messages.Notice_Visible())
-        Play_Sound_File(Selected_Phrase_Sound_Path());
+        Play_Sound_File(Temp_File_Reading_Path(folder, Selected_Phrase_Name));
     messages.Close_Notice();
 }
 

@@ -30,6 +30,8 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles);
 // source file is gone does nothing; a missing row or a sound that is no
 // readable wave shows the error box.
 void Listen_to_Phrase(const NodeTag &phrase);
+// The path the heard phrase is played from: through the private folder held
+// open (Temp_File_Reading_Path).
 QString Selected_Phrase_Sound_Path();
 
 struct PhraseEdit {

@@ -13,9 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-
-#include <cerrno>
-#include <cstring>
+#include <QFileInfo>
 
 namespace lumi {
 
@@ -56,7 +54,9 @@ QString Sound_File_Path(int slot)
     return Sound_File_In(Temp_Folder(), slot);
 }
 
-bool Write_Study_File(const QString &subjectText, QString *error)
+namespace {
+
+bool Write_Study_File_In(const QString &folder, const QString &subjectText, QString *error)
 {
     const Globals &g = G();
     const StudyState &study = Study();
@@ -90,19 +90,23 @@ bool Write_Study_File(const QString &subjectText, QString *error)
     // there) and renamed into place when complete, so the activity never
     // reads half a file. Not flushed to the disk: the file lives only as
     // long as the run, and a flush costs more than the run.
-    const QString path = Study_File_Path();
-    const QString partial = path + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!Write_New_File(partial, bytes, error))
+    const QString name = Study_File_Name();
+    const QString partial = name + QStringLiteral(".part");
+    Remove_Temp_File(folder, partial);
+    if (!Write_Temp_File(folder, partial, bytes, error))
         return false;
-    if (!Move_Over(partial, path)) {
-        if (error)
-            *error = Caption(284) + QLatin1Char(' ') + QDir::toNativeSeparators(path) + QStringLiteral(": ")
-                + QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(partial);
+    if (!Rename_Temp_File(folder, partial, name, error)) {
+        Remove_Temp_File(folder, partial);
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool Write_Study_File(const QString &subjectText, QString *error)
+{
+    return Write_Study_File_In(Temp_Folder(), subjectText, error);
 }
 
 namespace {
@@ -116,8 +120,8 @@ void Delete_Study_Files_In(const QString &folder)
     // Every slot, not just the last run's count: a run that failed half-way
     // may have written sounds beyond it.
     for (int k = 1; k <= StudySlots; ++k)
-        QFile::remove(Sound_File_In(folder, k));
-    QFile::remove(folder + Study_File_Name());
+        Remove_Temp_File(folder, QFileInfo(Sound_File_In(folder, k)).fileName());
+    Remove_Temp_File(folder, Study_File_Name());
 }
 
 }  // namespace
@@ -199,16 +203,14 @@ void Fill_Slot(const QString &folder, int count, const QString &file, const Phra
     slot.translation2 = phrase.translation2;
     slot.soundFile = Sound_File_In(folder, count + 1);
     QString error;
-    if (!Write_New_File(slot.soundFile, phrase.sound, &error))
+    if (!Write_Temp_File(folder, QFileInfo(slot.soundFile).fileName(), phrase.sound, &error))
         throw std::runtime_error(error.toStdString());
 }
 
-}  // namespace
-
-int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
+int Fill_Slots_In(const QString &folder, const NodeTag &subject, const QList<SubjectChild> &children,
+                  const StudyReads *reads)
 {
     const QString dir = G().InstalledSubjectsDir;
-    const QString folder = Temp_Folder();
     Delete_Study_Files_In(folder);
     int count = 0;
     const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
@@ -249,6 +251,13 @@ int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &child
     return count;
 }
 
+}  // namespace
+
+int Get_Phraes_to_Study(const NodeTag &subject, const QList<SubjectChild> &children, const StudyReads *reads)
+{
+    return Fill_Slots_In(Temp_Folder(), subject, children, reads);
+}
+
 StudyOutcome Study_With_Activity(const QString &activityFile, const QString &subjectText, const NodeTag &subject,
                                  const QList<SubjectChild> &children, const StudyReads *reads)
 {
@@ -260,8 +269,10 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
         current = reads->Checked_Now();
         reads = &*current;
     }
-    // Study files go only where no other user can reach them.
-    if (Temp_Folder().isEmpty()) {
+    // Study files go only where no other user can reach them; the run
+    // looks the folder up once, and the activity is given that folder.
+    const QString folder = Temp_Folder();
+    if (folder.isEmpty()) {
         Message_Box(Caption(282).arg(Temp_Path_Shown()), g.ProductTitle, Buttons::Ok,
                     Icon::Exclamation);
         return StudyOutcome::NoTempFolder;
@@ -276,19 +287,19 @@ StudyOutcome Study_With_Activity(const QString &activityFile, const QString &sub
             return StudyOutcome::NotUsable;
         }
     }
-    const int count = Get_Phraes_to_Study(subject, children, reads);
+    const int count = Fill_Slots_In(folder, subject, children, reads);
     if (count < 1) {
         Message_Box(Caption(386), Default_Title(), Buttons::Ok, Icon::None);
         return StudyOutcome::NoPhrases;
     }
     Study().PhraseCount = count;
     QString error;
-    if (!Write_Study_File(subjectText, &error)) {
+    if (!Write_Study_File_In(folder, subjectText, &error)) {
         Show_Error_Box(QStringLiteral("Write_Study_File"), error);
         return StudyOutcome::StartFailed;
     }
     const QString program = g.ActivitiesDir + activityFile;
-    if (!platform().process->Start_Program(program, {Study_File_Name()}, Temp_Folder(), &error)) {
+    if (!platform().process->Start_Program(program, {Study_File_Name()}, folder, &error)) {
         Message_Box(Caption(170) + QLatin1Char('\n') + program + QStringLiteral("\n\n") + error, g.ProductTitle,
                     Buttons::Ok, Icon::Critical);
         return StudyOutcome::StartFailed;

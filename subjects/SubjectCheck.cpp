@@ -79,6 +79,9 @@ QString Check_Subject_File(const QString &path, const QString &programCode)
         const SubjectCheckFacts facts = Read_Check_Facts(path);
         if (facts.programCode && *facts.programCode != programCode)
             return QLatin1String(WrongLanguage) + QLatin1Char('*') + *facts.programCode;
+        // A run has ten phrase slots: said here, before any sound is read.
+        if (facts.sizes.size() > MaxSubjectPhrases)
+            return Caption(337).arg(facts.sizes.size()).arg(MaxSubjectPhrases);
         // A phrase an activity would refuse: said here, before a run starts.
         const QStringList sizes = Phrase_Size_Problems(facts.sizes);
         if (!sizes.isEmpty())

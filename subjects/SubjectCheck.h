@@ -15,8 +15,9 @@ inline constexpr const char *WrongLanguage = "WRONG_LANGUAGE";
 
 // Checks the file of that name in InstalledSubjectsDir against ProgramCode:
 // "VALID", "WRONG_LANGUAGE*" followed by the code found in the file, the
-// message naming the first phrase too large for an activity to accept
-// (HandOffLimits.h), or the text of the error that stopped the check. Never
+// message for a subject of more than ten phrases, the message naming the
+// first phrase too large for an activity to accept (HandOffLimits.h), or
+// the text of the error that stopped the check. No sound is read. Never
 // throws, never shows a message and never changes the file. A Null code
 // counts as this edition's.
 QString Check_Subject(const QString &fileName);

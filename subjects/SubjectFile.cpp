@@ -3,6 +3,7 @@
 #include "Connections.h"
 #include "Folders.h"
 #include "Store.h"
+#include "UserFiles.h"
 
 #include <QFile>
 
@@ -128,38 +129,38 @@ bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phras
     return db.changes() > 0;
 }
 
+void Write_Subject_Store(const QString &newPath, const QString &programCode, const QList<Phrase> &phrases)
+{
+    Connection db(Subject_Connection_String(newPath), OpenMode::Create);
+    db.execute(QStringLiteral("CREATE TABLE tblPhrases (pkPhraseNo INTEGER PRIMARY KEY, tPhrase TEXT, "
+                              "tTranslation TEXT, tTranslation2 TEXT, bsound BLOB)"));
+    db.execute(QStringLiteral("CREATE TABLE tblProperties (tProgramCode TEXT)"));
+    store::In_Transaction(db, [&] {
+        Statement insert = db.prepare(QStringLiteral("INSERT INTO tblPhrases (pkPhraseNo, tPhrase, tTranslation, "
+                                                     "tTranslation2, bsound) VALUES (?, ?, ?, ?, ?)"));
+        for (const Phrase &phrase : phrases) {
+            insert.reset();
+            insert.bind(1, phrase.number)
+                .bind(2, phrase.phrase)
+                .bind(3, phrase.translation)
+                .bind(4, phrase.translation2)
+                .bind(5, phrase.sound);
+            insert.run();
+        }
+        Statement code = db.prepare(QStringLiteral("INSERT INTO tblProperties (tProgramCode) VALUES (?)"));
+        code.bind(1, programCode).run();
+    });
+}
+
 void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases)
 {
-    const QString part = path + QStringLiteral(".part");
-    QFile::remove(part);
-    try {
-        Connection db(Subject_Connection_String(part), OpenMode::Create);
-        db.execute(QStringLiteral("CREATE TABLE tblPhrases (pkPhraseNo INTEGER PRIMARY KEY, tPhrase TEXT, "
-                                  "tTranslation TEXT, tTranslation2 TEXT, bsound BLOB)"));
-        db.execute(QStringLiteral("CREATE TABLE tblProperties (tProgramCode TEXT)"));
-        store::In_Transaction(db, [&] {
-            Statement insert = db.prepare(QStringLiteral("INSERT INTO tblPhrases (pkPhraseNo, tPhrase, tTranslation, "
-                                                         "tTranslation2, bsound) VALUES (?, ?, ?, ?, ?)"));
-            for (const Phrase &phrase : phrases) {
-                insert.reset();
-                insert.bind(1, phrase.number)
-                    .bind(2, phrase.phrase)
-                    .bind(3, phrase.translation)
-                    .bind(4, phrase.translation2)
-                    .bind(5, phrase.sound);
-                insert.run();
-            }
-            Statement code = db.prepare(QStringLiteral("INSERT INTO tblProperties (tProgramCode) VALUES (?)"));
-            code.bind(1, programCode).run();
-        });
-    } catch (...) {
-        QFile::remove(part);
-        throw;
-    }
-    if (!Move_Over(part, path)) {
-        QFile::remove(part);
-        throw store::StoreError(QStringLiteral("Cannot write the file %1").arg(path), path);
-    }
+    OutputFile out(path);
+    if (!out.Begin())
+        throw store::StoreError(out.Refusal_Text(), path);
+    out.file().close();
+    Write_Subject_Store(out.newPath(), programCode, phrases);
+    if (!out.Finish())
+        throw store::StoreError(out.Refusal_Text(), path);
 }
 
 }  // namespace lumi

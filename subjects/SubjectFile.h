@@ -64,9 +64,12 @@ SubjectCheckFacts Read_Check_Facts(const QString &path);
 bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phrase, const QString &translation,
                         const QString &translation2);
 
-// Writes a complete subject file (authoring): the tables, the phrases in the
-// given order and tProgramCode. The file is built beside the target and moved
-// into place only when complete, so a failure leaves no half-written subject.
+// Writes a complete subject store (authoring) into the new, empty file at
+// newPath: the tables, the phrases in the given order and tProgramCode.
+void Write_Subject_Store(const QString &newPath, const QString &programCode, const QList<Phrase> &phrases);
+// The same as a file built beside path and put in its place only when
+// complete (OutputFile), so a failure leaves no half-written subject and
+// nothing is written through a link found at path. Throws store::StoreError.
 void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases);
 
 }  // namespace lumi

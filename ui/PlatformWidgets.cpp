@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QIdentityProxyModel>
 #include <QMessageBox>
@@ -62,6 +63,9 @@ QString Run_Save_Dialog(const QString &title, const QString &path, const QString
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    // A name typed without the suggested name's suffix gets it before the
+    // dialog asks whether to replace a file of that name.
+    dialog.setDefaultSuffix(QFileInfo(path).suffix());
     dialog.setProxyModel(new StudentsFileList(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -182,8 +186,10 @@ QSize DesktopScreen::Screen_Size()
 
 QString FileDialogs::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
 {
+    // The user's documents folder; where there is none, the dialog would
+    // open in whatever folder the program was started from.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
         folder = QDir::homePath();
     return Run_Save_Dialog(title, QDir(folder).filePath(suggestedName), filter);
 }

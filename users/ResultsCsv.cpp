@@ -387,6 +387,16 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
                 continue;
             }
             QByteArrayView text = Field_Text(parser, field, scratches[size_t(column)]);
+            if (text.size() > MaxResultValueBytes) {
+                if (problem) {
+                    *problem = CsvProblem{};
+                    problem->kind = CsvProblem::Kind::TooLong;
+                    problem->line = parser.recordLine();
+                    problem->column = Column_Names[size_t(column)];
+                    problem->fields = text.size();
+                }
+                return false;
+            }
             const bool guarded = !text.isEmpty() && text.front() == '\'';
             if (guarded)
                 text = text.sliced(1);
@@ -414,6 +424,8 @@ QString Csv_Problem_Text(const CsvProblem &problem)
     case CsvProblem::Kind::MisplacedQuote: return Caption(276).arg(problem.line);
     case CsvProblem::Kind::FieldCount:
         return Caption(275).arg(problem.line).arg(problem.fields).arg(problem.expected);
+    case CsvProblem::Kind::TooLong:
+        return Caption(331).arg(problem.line).arg(problem.column).arg(problem.fields).arg(MaxResultValueBytes);
     }
     return QString();
 }

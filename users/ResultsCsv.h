@@ -14,7 +14,9 @@
 //   every value comes back as it was stored.
 //
 // Read_Results_Csv is a plain function over bytes: any input, however
-// damaged, gives either rows or a problem, never a crash.
+// damaged, gives either rows or a problem, never a crash. A value longer
+// than MaxResultValueBytes is a problem too: no name, subject or score
+// comes near it, and a file that holds one is no export of results.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -50,6 +52,9 @@ struct ResultValue {
     double number = 0;    // when Number
 };
 using ResultValues = std::array<ResultValue, Result_Column_Count>;
+
+// The longest value a result row may bring into a store, in bytes.
+inline constexpr qsizetype MaxResultValueBytes = 4096;
 using ResultSink = std::function<void(const ResultValues &)>;
 
 // The whole text as a number when it is one (blanks around it allowed),
@@ -63,11 +68,11 @@ void Append_Csv_Header(QByteArray &out);
 void Append_Csv_Row(QByteArray &out, const ResultValues &row);
 
 struct CsvProblem {
-    enum class Kind { None, NoHeader, MissingColumn, NotText, OpenQuote, MisplacedQuote, FieldCount };
+    enum class Kind { None, NoHeader, MissingColumn, NotText, OpenQuote, MisplacedQuote, FieldCount, TooLong };
     Kind kind = Kind::None;
     qint64 line = 0;      // line of the file, from 1
-    QString column;       // MissingColumn: the column's name
-    qint64 fields = 0;    // FieldCount: what the line has ...
+    QString column;       // MissingColumn, TooLong: the column's name
+    qint64 fields = 0;    // FieldCount: what the line has ...; TooLong: the value's bytes
     qint64 expected = 0;  // ... and what the header has
 };
 

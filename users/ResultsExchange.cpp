@@ -1,14 +1,13 @@
 #include "ResultsExchange.h"
 
 #include "Connections.h"
+#include "Globals.h"
 #include "ProgressFacts.h"
-#include "ReadOnlyFiles.h"
-#include "StorePages.h"
+#include "UserFiles.h"
 
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <sodium.h>
 
@@ -276,6 +275,45 @@ bool Is_Csv(const QString &path)
     return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
 }
 
+// Tells the progress of one file about every hundredth of the way, and at
+// its end; nothing for a job too small to be worth it.
+class Progress {
+public:
+    Progress(const ProgressSink &sink, const QString &file, qint64 total)
+        : m_sink(total >= Progress_From_Rows ? sink : ProgressSink()), m_file(file), m_total(total),
+          m_step(std::max<qint64>(total / 100, 1))
+    {
+        if (m_sink)
+            m_sink(m_file, 0, m_total);
+    }
+    void Row()
+    {
+        if (++m_done % m_step == 0 && m_sink)
+            m_sink(m_file, m_done, m_total);
+    }
+    void End()
+    {
+        if (m_sink && m_done % m_step != 0)
+            m_sink(m_file, m_done, m_total);
+    }
+
+private:
+    ProgressSink m_sink;
+    QString m_file;
+    qint64 m_total;
+    qint64 m_step;
+    qint64 m_done = 0;
+};
+
+// Rows a statement returns, counted by the engine.
+qint64 Count_Rows(Connection &connection, const QString &sql, const QString &first = {}, const QString &second = {})
+{
+    Statement count = connection.prepare(QStringLiteral("Select count(*) from (") + sql + QLatin1Char(')'));
+    if (sql.contains(QLatin1Char('?')))
+        count.bind(1, first).bind(2, second);
+    return count.next() ? count.integer(0) : 0;
+}
+
 // Opens the savepoint of one source and starts counting it; begun tells
 // the caller that there is something to roll back.
 void Begin(Connection &target, Merger &merger, bool &begun)
@@ -285,13 +323,21 @@ void Begin(Connection &target, Merger &merger, bool &begun)
     merger.Begin_Source();
 }
 
-void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
+// Drops the target's indexes when the rows to come are many and outnumber
+// those the target holds.
+void Drop_Indexes_For(qint64 incoming, DroppedIndexes &indexes, Connection &target)
 {
-    QFile file(path);
-    if (QFileInfo(path).isDir())
-        throw SourceProblem{QStringLiteral("%1 is a folder.").arg(path)};
-    if (!file.open(QIODevice::ReadOnly))
-        throw SourceProblem{file.errorString()};
+    if (!indexes.dropped() && incoming >= Bulk_Rows && incoming > Row_Estimate(target))
+        indexes.Drop();
+}
+
+void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun,
+               const ProgressSink &progressSink)
+{
+    QFile file;
+    QString error;
+    if (!Open_Regular_File(path, file, &error))
+        throw SourceProblem{error};
     QByteArray copy;
     QByteArrayView bytes;
     if (uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
@@ -302,126 +348,132 @@ void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Con
             throw SourceProblem{file.errorString()};
         bytes = copy;
     }
-    if (!indexes.dropped()) {
-        const qint64 incoming = bytes.count('\n');
-        if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
-            indexes.Drop();
-    }
-    Begin(target, merger, begun);
+    // Read through once before anything is written: a damaged file changes
+    // nothing, and the rows are counted.
+    qint64 rows = 0;
     CsvProblem problem;
-    if (!Read_Results_Csv(bytes, [&merger](const ResultValues &row) { merger.Add(row); }, &problem))
+    if (!Read_Results_Csv(bytes, [&rows](const ResultValues &) { ++rows; }, &problem))
         throw SourceProblem{Csv_Problem_Text(problem)};
-}
-
-void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun)
-{
-    Connection source(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
-    Statement rows = source.prepare(QStringLiteral("Select * from tblscores"));
-    Result_Columns_Of(rows);  // a store without results is refused before anything changes
-    if (!indexes.dropped()) {
-        const qint64 incoming = Row_Estimate(source);
-        if (incoming >= Bulk_Rows && incoming > Row_Estimate(target))
-            indexes.Drop();
-    }
+    Drop_Indexes_For(rows, indexes, target);
     Begin(target, merger, begun);
-    Read_Rows(rows, [&merger](const ResultValues &row) { merger.Add(row); });
+    Progress progress(progressSink, path, rows);
+    if (!Read_Results_Csv(bytes,
+                          [&](const ResultValues &row) {
+                              merger.Add(row);
+                              progress.Row();
+                          },
+                          &problem))
+        throw SourceProblem{Csv_Problem_Text(problem)};
+    progress.End();
 }
 
-// The definitions of tblscores and its indexes, as the store keeps them.
-QStringList Scores_Schema(Connection &connection, const QString &schema)
+void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun,
+                 const ProgressSink &progressSink)
 {
-    QStringList definitions;
-    Statement rows = connection.prepare(QStringLiteral("Select type, name, sql from ") + schema +
-                                        QStringLiteral(".sqlite_master where tbl_name = 'tblscores' order by type, name"));
-    while (rows.next())
-        definitions.append(rows.text(0) + QLatin1Char(' ') + rows.text(1) + QLatin1Char(' ') + rows.text(2));
-    return definitions;
+    Connection source(store::Outside_User_Store_Connection(path), store::OpenMode::ReadOnly);
+    const QString all = QStringLiteral("Select * from tblscores");
+    Statement rows = source.prepare(all);
+    Result_Columns_Of(rows);  // a store without results is refused before anything changes
+    const qint64 total = progressSink ? Count_Rows(source, all) : Row_Estimate(source);
+    Drop_Indexes_For(total, indexes, target);
+    Begin(target, merger, begun);
+    Progress progress(progressSink, path, total);
+    qint64 row = 0;
+    Read_Rows(rows, [&](const ResultValues &values) {
+        ++row;
+        for (int column = 0; column < Result_Column_Count; ++column) {
+            const ResultValue &value = values[size_t(column)];
+            if (value.kind == ResultValue::Kind::Text && value.text.size() > MaxResultValueBytes)
+                throw SourceProblem{Caption(332).arg(row).arg(Result_Column_Name(column)).arg(value.text.size()).arg(
+                    MaxResultValueBytes)};
+        }
+        merger.Add(values);
+        progress.Row();
+    });
+    progress.End();
 }
 
-// A user store merged first into a target without results, both made from
-// the same template, is copied by the engine itself: rows and index entries
-// go over in their order, so no row is decoded and no index is sorted again.
-// Attached before the merge's transaction, which an attach cannot join.
-class Engine_Copy {
-public:
-    Engine_Copy(Connection &target, const QStringList &sources) : m_target(target)
-    {
-        if (sources.isEmpty() || Is_Csv(sources.first()) || !QFileInfo(sources.first()).isFile())
-            return;
-        try {
-            {
-                Statement any = target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
-                if (!any.next() || any.integer(0) != 0)
-                    return;
-            }
-            const QStringList wanted = Scores_Schema(target, QStringLiteral("main"));
-            Statement attach = target.prepare(QStringLiteral("Attach database ? as merge_store key ?"));
-            attach.bind(1, sources.first());
-            attach.bind(2, store::Raw_Key(store::MainStoreConnection(sources.first()).password));
-            attach.run();
-            m_attached = true;
-            m_usable = Scores_Schema(target, QStringLiteral("merge_store")) == wanted;
-        } catch (const store::StoreError &) {
-            // A source the engine cannot read here is read, and reported, the usual way.
-            m_usable = false;
-        }
-    }
-    ~Engine_Copy()
-    {
-        if (!m_attached)
-            return;
-        try {
-            m_target.execute(QStringLiteral("Detach database merge_store"));
-        } catch (const store::StoreError &) {
-        }
-    }
-    bool usable() const { return m_usable; }
+}  // namespace
 
-    // Inside the merge's transaction: the rows added. A damaged source
-    // leaves its attachment unusable, savepoints included, so the failure
-    // ends the whole transaction and the merge starts again without it.
-    struct Failed {};
-    qint64 Copy()
-    {
-        try {
-            m_target.execute(QStringLiteral("Insert into main.tblscores Select * from merge_store.tblscores"));
-        } catch (const store::StoreError &) {
-            throw Failed{};
-        }
-        return m_target.changes();
-    }
-
-private:
-    Connection &m_target;
-    bool m_attached = false;
-    bool m_usable = false;
-};
-
-// The merge itself, in one transaction; with an engine copy, the first
-// source goes over through it.
-QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources, Engine_Copy *engineCopy)
+FileError::FileError(const QString &message, const QString &file)
+    : std::runtime_error(message.toStdString()), m_message(message), m_file(file)
 {
+}
+
+qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection,
+                      const ProgressSink &progressSink)
+{
+    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    const QString sql = selection.query ? Result_Statement(*selection.query) : QStringLiteral("Select * from tblscores");
+    Statement statement = connection.prepare(sql);
+    if (selection.query)
+        statement.bind(1, selection.first).bind(2, selection.second);
+
+    QByteArray buffer;
+    buffer.reserve(Export_Chunk + 64 * 1024);
+    const auto flush = [&] {
+        if (out.write(buffer) != buffer.size())
+            throw FileError(out.errorString(), Device_Name(out));
+        buffer.resize(0);
+    };
+    Progress progress(progressSink, storePath,
+                      progressSink ? Count_Rows(connection, sql, selection.first, selection.second) : 0);
+    Append_Csv_Header(buffer);
+    qint64 rows = 0;
+    Read_Rows(statement, [&](const ResultValues &row) {
+        Append_Csv_Row(buffer, row);
+        ++rows;
+        progress.Row();
+        if (buffer.size() >= Export_Chunk)
+            flush();
+    });
+    flush();
+    progress.End();
+    return rows;
+}
+
+QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,
+                                 const ProgressSink &progress)
+{
+    if (sodium_init() < 0)
+        throw store::StoreError(QStringLiteral("libsodium could not start"), targetPath);
+    Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
+    {
+        // A target without results is refused before anything changes.
+        Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
+        Result_Columns_Of(check);
+    }
+    // Room for the index pages a merge touches. The engine's temporary data
+    // go to files (its build keeps them in memory, where it sorts the keys
+    // of the indexes made again in one run, far slower): the runs of sorted
+    // keys are then files of its own in the temporary folder, made new for
+    // their owner alone and unlinked as soon as they are open.
+    target.execute(QStringLiteral("PRAGMA cache_size = -131072"));
+    target.execute(QStringLiteral("PRAGMA temp_store = FILE"));
+
     QList<MergeReport> reports;
-    store::In_Transaction(target, [&] {
+    target.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
         Merger merger(target);
         DroppedIndexes indexes(target);
+        qint64 added = 0;
         for (const QString &source : sources) {
             MergeReport report;
             report.source = source;
             bool begun = false;
             try {
-                if (engineCopy && reports.isEmpty()) {
-                    Begin(target, merger, begun);
-                    merger.added = engineCopy->Copy();
-                } else if (Is_Csv(source))
-                    Merge_Csv(source, merger, indexes, target, begun);
+                if (Same_File(source, targetPath))
+                    throw SourceProblem{Caption(333)};
+                if (Is_Csv(source))
+                    Merge_Csv(source, merger, indexes, target, begun, progress);
                 else
-                    Merge_Store(source, merger, indexes, target, begun);
+                    Merge_Store(source, merger, indexes, target, begun, progress);
                 target.execute(QStringLiteral("Release merge_source"));
                 merger.End_Source();
                 report.merged = true;
                 report.added = merger.added;
                 report.present = merger.present;
+                added += merger.added;
             } catch (const SourceProblem &problem) {
                 report.problem = problem.text;
             } catch (const store::StoreError &error) {
@@ -438,237 +490,27 @@ QList<MergeReport> Merge_Sources(Connection &target, const QStringList &sources,
             }
             reports.append(report);
         }
-        if (indexes.dropped())
+        if (added == 0) {
+            // Nothing to keep, the dropped indexes included.
+            target.execute(QStringLiteral("ROLLBACK"));
+            return reports;
+        }
+        if (indexes.dropped()) {
+            // The engine sorts the keys of an index in runs as large as its
+            // cache, then merges the runs: runs that stay in the processor's
+            // cache sort several times faster than one run of every key.
+            target.execute(QStringLiteral("PRAGMA cache_size = -4096"));
             indexes.Make_Again();
-    });
+        }
+        target.execute(QStringLiteral("COMMIT"));
+    } catch (...) {
+        try {
+            target.execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {
+        }
+        throw;
+    }
     return reports;
-}
-
-// The tables, indexes and views of a store and the header values a copy of
-// its pages would bring along.
-QStringList Store_Schema(Connection &connection, const QString &schema)
-{
-    QStringList definitions;
-    {
-        Statement rows = connection.prepare(QStringLiteral("Select type, name, tbl_name, sql from ") + schema +
-                                            QStringLiteral(".sqlite_master order by type, name"));
-        while (rows.next())
-            definitions.append(rows.text(0) + QLatin1Char(' ') + rows.text(1) + QLatin1Char(' ') + rows.text(2) +
-                               QLatin1Char(' ') + rows.text(3));
-    }
-    for (const char *value : {"user_version", "application_id", "auto_vacuum", "encoding"}) {
-        Statement pragma = connection.prepare(QStringLiteral("PRAGMA ") + schema + QLatin1Char('.') +
-                                              QLatin1String(value));
-        definitions.append(QLatin1String(value) + QLatin1Char(' ') + (pragma.next() ? pragma.text(0) : QString()));
-    }
-    return definitions;
-}
-
-// Replaces the rows of every table of the copy but tblscores with the
-// target's, rowids included. Deleted rows are overwritten, so no profile of
-// the source stays behind in the copy's free pages.
-void Take_Other_Tables(Connection &copy)
-{
-    QStringList tables;
-    {
-        Statement rows = copy.prepare(QStringLiteral(
-            "Select name from main.sqlite_master where type = 'table' and name <> 'tblscores' order by name"));
-        while (rows.next())
-            tables.append(rows.text(0));
-    }
-    for (const QString &table : std::as_const(tables)) {
-        const QString name = store::Quote_Identifier(table);
-        QStringList columns;
-        bool rowidAlias = false;
-        {
-            Statement info = copy.prepare(QStringLiteral("PRAGMA main.table_info(") + name + QLatin1Char(')'));
-            int keys = 0;
-            while (info.next()) {
-                columns.append(store::Quote_Identifier(info.text(1)));
-                if (info.integer(5) > 0) {
-                    ++keys;
-                    rowidAlias = info.text(2).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
-                }
-            }
-            rowidAlias = rowidAlias && keys == 1;
-        }
-        // The rowid goes along by its alias, or by itself.
-        const QString list = (rowidAlias ? QString() : QStringLiteral("rowid, ")) + columns.join(QLatin1String(", "));
-        copy.execute(QStringLiteral("Delete from main.") + name);
-        copy.execute(QStringLiteral("Insert into main.") + name + QLatin1String(" (") + list + QLatin1String(") Select ") +
-                     list + QLatin1String(" from merge_target.") + name);
-    }
-}
-
-// A new, empty file beside the target for the copy of the first source,
-// removed when done (a crash leaves it behind, unused).
-QString Copy_Beside(const QString &targetPath, QTemporaryFile &file)
-{
-    file.setFileTemplate(targetPath + QStringLiteral(".merging-XXXXXX"));
-    if (!file.open())
-        return QString();
-    file.close();
-    return file.fileName();
-}
-
-// How often the copy is made again when the target changed meanwhile.
-constexpr int Page_Copy_Attempts = 3;
-
-// The merge by page copy (see Merge_Results); no value when it does not
-// apply or did not succeed, and the target is then as it was.
-std::optional<QList<MergeReport>> Merge_By_Page_Copy(const QString &targetPath, const QStringList &sources,
-                                                     const MergeProbe &probe)
-{
-    if (sources.isEmpty() || Is_Csv(sources.first()) || !QFileInfo(sources.first()).isFile())
-        return std::nullopt;
-    const store::StoreDescription target = store::MainStoreConnection(targetPath);
-    const QByteArray key = store::Raw_Key_Bytes(target.password);
-    QTemporaryFile scratch;
-    const QString copyPath = Copy_Beside(targetPath, scratch);
-    if (copyPath.isEmpty())
-        return std::nullopt;
-    try {
-        for (int attempt = 0; attempt < Page_Copy_Attempts; ++attempt) {
-            const QByteArray firstPage = store::Stored_First_Page(targetPath);
-            const QByteArray version = store::File_Version(firstPage, key);
-            if (version.isEmpty() || !store::Copy_Stored_Pages(sources.first(), copyPath))
-                return std::nullopt;
-
-            // Every page of the copy checks out and its trees hold together;
-            // otherwise the usual road reads the source and names its fault.
-            MergeReport first;
-            first.source = sources.first();
-            first.merged = true;
-            {
-                Connection check(store::MainStoreConnection(copyPath), store::OpenMode::ReadOnly);
-                check.execute(QStringLiteral("PRAGMA cache_size = -16384"));
-                Statement quick = check.prepare(QStringLiteral("PRAGMA quick_check"));
-                if (!quick.next() || quick.text(0) != QLatin1String("ok"))
-                    return std::nullopt;
-                Statement count = check.prepare(QStringLiteral("Select count(*) from tblscores"));
-                first.added = count.next() ? count.integer(0) : 0;
-            }
-            if (first.added == 0)
-                return std::nullopt;
-
-            QList<MergeReport> reports;
-            {
-                Connection copy(store::MainStoreConnection(copyPath), store::OpenMode::ReadWrite);
-                copy.execute(QStringLiteral("PRAGMA secure_delete = ON"));
-                Statement attach = copy.prepare(QStringLiteral("Attach database ? as merge_target key ?"));
-                attach.bind(1, targetPath);
-                attach.bind(2, store::Raw_Key(target.password));
-                attach.run();
-                {
-                    Statement any = copy.prepare(QStringLiteral("Select exists (Select 1 from merge_target.tblscores)"));
-                    // Triggers would act on the tables the copy takes over.
-                    const QStringList schema = Store_Schema(copy, QStringLiteral("main"));
-                    if (schema != Store_Schema(copy, QStringLiteral("merge_target"))
-                        || std::any_of(schema.begin(), schema.end(),
-                                       [](const QString &entry) { return entry.startsWith(QLatin1String("trigger ")); })
-                        || !any.next()
-                        || any.integer(0) != 0)
-                        return std::nullopt;
-                }
-                store::In_Transaction(copy, [&] { Take_Other_Tables(copy); });
-                copy.execute(QStringLiteral("Detach database merge_target"));
-                reports.append(first);
-                // The other sources join the copy the usual way.
-                if (sources.size() > 1)
-                    reports += Merge_Sources(copy, sources.mid(1), nullptr);
-                // A connection that kept the target's pages in its cache must
-                // see that the file changed: the copy's change counter, page
-                // count and free list may not all equal the target's. Setting
-                // the header's user version to itself commits once more.
-                qint64 userVersion = 0;
-                {
-                    Statement current = copy.prepare(QStringLiteral("PRAGMA user_version"));
-                    userVersion = current.next() ? current.integer(0) : 0;
-                }
-                for (int bump = 0; bump < 4 && store::File_Version(store::Stored_First_Page(copyPath), key) == version;
-                     ++bump)
-                    copy.execute(QStringLiteral("PRAGMA user_version = %1").arg(userVersion));
-            }
-            if (probe.targetRead)
-                probe.targetRead();
-            if (store::Replace_Stored_Pages(target, copyPath, firstPage, probe.halfWay))
-                return reports;
-        }
-    } catch (const store::StoreError &) {
-        // The usual road follows and reports what is wrong, if anything is.
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-FileError::FileError(const QString &message, const QString &file)
-    : std::runtime_error(message.toStdString()), m_message(message), m_file(file)
-{
-}
-
-qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection)
-{
-    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    Statement statement = connection.prepare(selection.query ? Result_Statement(*selection.query)
-                                                             : QStringLiteral("Select * from tblscores"));
-    if (selection.query)
-        statement.bind(1, selection.first).bind(2, selection.second);
-
-    QByteArray buffer;
-    buffer.reserve(Export_Chunk + 64 * 1024);
-    const auto flush = [&] {
-        if (out.write(buffer) != buffer.size())
-            throw FileError(out.errorString(), Device_Name(out));
-        buffer.resize(0);
-    };
-    Append_Csv_Header(buffer);
-    qint64 rows = 0;
-    Read_Rows(statement, [&](const ResultValues &row) {
-        Append_Csv_Row(buffer, row);
-        ++rows;
-        if (buffer.size() >= Export_Chunk)
-            flush();
-    });
-    flush();
-    return rows;
-}
-
-QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources, const MergeProbe &probe)
-{
-    if (sodium_init() < 0)
-        throw store::StoreError(QStringLiteral("libsodium could not start"), targetPath);
-    bool targetHasResults = true;
-    {
-        // A target without results is refused before anything changes.
-        Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
-        Statement check = target.prepare(QStringLiteral("Select * from tblscores where 0"));
-        Result_Columns_Of(check);
-        Statement any = target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
-        targetHasResults = !any.next() || any.integer(0) != 0;
-    }
-    // Only a target without results can take a source's pages: any other
-    // (a class's second computer onwards) skips copying and checking them.
-    if (!targetHasResults) {
-        if (std::optional<QList<MergeReport>> reports = Merge_By_Page_Copy(targetPath, sources, probe))
-            return *reports;
-    }
-
-    Connection target(store::MainStoreConnection(targetPath), store::OpenMode::ReadWrite);
-    // Room for the index pages a merge touches.
-    target.execute(QStringLiteral("PRAGMA cache_size = -65536"));
-    target.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
-
-    {
-        Engine_Copy engineCopy(target, sources);
-        if (engineCopy.usable()) {
-            try {
-                return Merge_Sources(target, sources, &engineCopy);
-            } catch (const Engine_Copy::Failed &) {
-            }
-        }
-    }
-    return Merge_Sources(target, sources, nullptr);
 }
 
 QList<SummaryLine> Summarise_Results(const QString &storePath)

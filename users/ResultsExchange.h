@@ -39,11 +39,19 @@ struct ResultSelection {
     QString second;
 };
 
+// Told now and then while a long export or merge runs: the file being read
+// (the store exported, or the source being merged), and rows done of rows.
+// Only jobs of Progress_From_Rows rows or more are told, about every
+// hundredth of the way and at their end.
+using ProgressSink = std::function<void(const QString &file, qint64 done, qint64 total)>;
+inline constexpr qint64 Progress_From_Rows = 5000;
+
 // Writes the selected results of the store at storePath to out as CSV (see
 // ResultsCsv.h), in the order the store returns them, and returns how many
 // rows were written. Throws store::StoreError for the store and FileError
 // when out refuses the bytes.
-qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {});
+qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {},
+                      const ProgressSink &progress = {});
 
 // What became of one source of a merge.
 struct MergeReport {
@@ -61,26 +69,20 @@ struct MergeReport {
 // target two of them, and merging the same source again adds nothing.
 // Duplicates are found on all seven values as the target stores them.
 //
-// Everything happens in one transaction on the target. A source that cannot
-// be read (a damaged file, a wrong key, a file of another kind) is reported
-// and changes nothing; the others are merged. A target that cannot be
-// opened or written throws store::StoreError and nothing changes.
+// Sources are read, never trusted: a store with the bound of stores from
+// outside (an endless view stops), a CSV file only when it is a regular
+// file and every value in it fits MaxResultValueBytes (it is read through
+// once before anything is written). A source that cannot be read (a damaged
+// file, a wrong key, a file of another kind, the target itself) is reported
+// and changes nothing; the others are merged.
 //
-// A user store merged into a target without results is copied as its
-// stored pages (no row decoded, no page encrypted again) when both stores
-// have the same tables: the copy is checked page by page and tree by tree,
-// gets the target's profiles and other tables, and replaces the target's
-// pages in one step under the target's lock, with a rollback journal. Any
-// commit to the target meanwhile is noticed and the copy made again.
-struct MergeProbe {
-    // Tests step in here: the target's tables are read, the target not yet
-    // locked (another program commits) ...
-    std::function<void()> targetRead;
-    // ... and the target's journal is written and its pages half replaced.
-    std::function<void()> halfWay;
-};
+// Everything is written by the store engine in one transaction on the
+// target, one savepoint per source. When no source adds a row the
+// transaction is rolled back, so the target is left as it was. A target
+// that cannot be opened or written throws store::StoreError and nothing
+// changes.
 QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,
-                                 const MergeProbe &probe = {});
+                                 const ProgressSink &progress = {});
 
 // One line of the summary: a student's results in one activity.
 struct SummaryLine {

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTest>
 
@@ -215,7 +216,9 @@ private slots:
         test::ProgramFolder folder;
         const QString victim = folder.file(QStringLiteral("victim.txt"));
         QVERIFY(test::Write_File(victim, "keep me"));
-        const QString path = Temp_Folder() + QStringLiteral("~kzr1.txt");
+        const QString temp = Temp_Folder();
+        const QString name = QStringLiteral("~kzr1.txt");
+        const QString path = temp + name;
         QFile::remove(path);
         if (planted == QLatin1String("file"))
             QVERIFY(test::Write_File(path, "was here"));
@@ -225,12 +228,13 @@ private slots:
             QVERIFY(QFile::link(folder.file(QStringLiteral("to-be-made.txt")), path));
 
         QString error;
-        const bool written = Write_New_File(path, "new text", &error);
+        const bool written = Write_Temp_File(temp, name, "new text", &error);
         QCOMPARE(written, planted.isEmpty());
         QCOMPARE(test::Read_File(victim), QByteArray("keep me"));
         QVERIFY(!QFile::exists(folder.file(QStringLiteral("to-be-made.txt"))));
         if (written) {
             QCOMPARE(test::Read_File(path), QByteArray("new text"));
+            QCOMPARE(Read_Temp_File(temp, name, 100), std::optional<QByteArray>("new text"));
             struct stat info {};
             QCOMPARE(::lstat(QFile::encodeName(path).constData(), &info), 0);
             QCOMPARE(info.st_mode & 0777, mode_t(0600));
@@ -238,8 +242,83 @@ private slots:
             QVERIFY(error.startsWith(Caption(283)));
             QVERIFY(error.contains(path));
             QCOMPARE(QFileInfo(path).isSymLink(), planted != QLatin1String("file"));
+            // Read through a link neither.
+            if (planted != QLatin1String("file"))
+                QCOMPARE(Read_Temp_File(temp, name, 100), std::nullopt);
         }
+        // Names that lead out of the folder are no names of it.
+        QVERIFY(!Write_Temp_File(temp, QStringLiteral("../x.txt"), "out"));
+        QVERIFY(!Write_Temp_File(temp + QStringLiteral("elsewhere/"), QStringLiteral("x.txt"), "out"));
         QFile::remove(path);
+    }
+
+    // The folder renamed and a link to the student's folder put at its
+    // name between the clean-up's look and its removal: the clean-up goes
+    // through the folder it holds, never through the name.
+    void aSwappedTempFolderLeadsTheCleanUpNowhere()
+    {
+        test::ProgramFolder folder;
+        const QString home = folder.file(QStringLiteral("home"));
+        const QString shared = folder.file(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(home) && QDir().mkpath(shared));
+        ::chmod(QFile::encodeName(shared).constData(), 01777);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&tmpdir] {
+            Set_Temp_Folder_Step({});
+            Remove_Temp_Folder();
+            qputenv("TMPDIR", tmpdir);
+        });
+        qputenv("TMPDIR", QFile::encodeName(shared));
+        Remove_Temp_Folder();
+        const QString temp = Temp_Folder();
+        QVERIFY(temp.startsWith(shared + QLatin1Char('/')));
+        const QStringList names{QStringLiteral("~kzr1.txt"), QStringLiteral("~kzr11.wav"),
+                                QStringLiteral("~selectedphrase.wav")};
+        for (const QString &name : names) {
+            QVERIFY(Write_Temp_File(temp, name, "study file"));
+            QVERIFY(test::Write_File(home + QLatin1Char('/') + name, "the student's"));
+        }
+        const QString moved = shared + QStringLiteral("/moved");
+        Set_Temp_Folder_Step([&] {
+            QVERIFY(QDir().rename(QDir::cleanPath(temp), moved));
+            QVERIFY(QFile::link(home, QDir::cleanPath(temp)));
+        });
+        Remove_Temp_Folder();
+        for (const QString &name : names)
+            QCOMPARE(test::Read_File(home + QLatin1Char('/') + name), QByteArray("the student's"));
+        // The run's own files went; the link stays where it was put.
+        QCOMPARE(QDir(moved).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QVERIFY(QFileInfo(QDir::cleanPath(temp)).isSymLink());
+    }
+
+    // A temporary folder in which other users may rename what is not theirs
+    // holds no private folder.
+    void aTempFolderOpenToOthersIsRefused_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("anyone writes, sticky") << 01777 << true;
+        QTest::newRow("anyone writes, not sticky") << 0777 << false;
+        QTest::newRow("the group writes, not sticky") << 0770 << false;
+        QTest::newRow("the owner alone") << 0700 << true;
+    }
+    void aTempFolderOpenToOthersIsRefused()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, usable);
+        test::ProgramFolder folder;
+        const QString shared = folder.file(QStringLiteral("tmp"));
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), mode_t(mode)), 0);
+        const QByteArray tmpdir = qgetenv("TMPDIR");
+        const auto restore = qScopeGuard([&tmpdir] {
+            Remove_Temp_Folder();
+            qputenv("TMPDIR", tmpdir);
+        });
+        qputenv("TMPDIR", QFile::encodeName(shared));
+        Remove_Temp_Folder();
+        QCOMPARE(!Temp_Folder().isEmpty(), usable);
+        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size(), usable ? 1 : 0);
     }
 
     // The real clock's wait: at least the time asked, and events keep being

@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -47,12 +48,12 @@ public:
     QString path;
 };
 
-ProbeResult Run_Probe(const QString &programFolder, const QString &home)
+ProbeResult Run_Probe(const QString &programFolder, const QString &home, const QString &dataHome = QString())
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? home + QStringLiteral("/data") : dataHome);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
     process.setProcessEnvironment(env);
@@ -73,6 +74,12 @@ ProbeResult Run_Probe(const QString &programFolder, const QString &home)
             result.values.insert(line.left(eq), line.mid(eq + 1));
     }
     return result;
+}
+
+int Mode(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 QStringList Entries(const QString &folder)
@@ -110,6 +117,11 @@ private:
     {
         lumi::test::ProgramFolder reference;
         return lumi::Caption(11);
+    }
+    static QString Caption_Text(int n)
+    {
+        lumi::test::ProgramFolder reference;
+        return lumi::Caption(n);
     }
     static QString Installed_Folder_Name()
     {
@@ -152,8 +164,37 @@ private slots:
         QCOMPARE(lumi::test::Read_File(program + QStringLiteral("/test.txt")), QByteArray("my notes"));
     }
 
+    // No data folder can be had (the home's data folder cannot be made):
+    // the centre says so and stops, and keeps nothing in a temporary folder
+    // that the next start would not find.
+    void noDataFolderStops()
+    {
+        Scratch scratch;
+        const QString home = scratch.make(QStringLiteral("home"), 0755, true);
+        scratch.make(QStringLiteral("home/tmp"), 0700, true);
+        scratch.make(QStringLiteral("locked"), 0555, false);
+        const QString program = makeProgramFolder(scratch, 0555, false);
+        const ProbeResult result = Run_Probe(program, home, scratch.path + QStringLiteral("/locked/data"));
+        QCOMPARE(result.exitCode, 1);
+        QVERIFY2(result.output.contains(Caption_Text(339)), qPrintable(result.output));
+        QVERIFY(!result.values.contains(QStringLiteral("DataDir")));
+        QCOMPARE(Entries(home + QStringLiteral("/tmp")), QStringList());
+        QCOMPARE(Entries(scratch.path + QStringLiteral("/locked")), QStringList());
+    }
+
+    void readOnlyProgramFolderSeedsOnce_data()
+    {
+        // The data folder and what is seeded into it are the user's alone,
+        // whatever the umask and the rights the program folder's files have.
+        QTest::addColumn<int>("umask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
     void readOnlyProgramFolderSeedsOnce()
     {
+        QFETCH(int, umask);
+        const mode_t previous = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
         Scratch scratch;
         const QString home = scratch.make(QStringLiteral("home"), 0755, true);
         scratch.make(QStringLiteral("home/tmp"), 0700, true);
@@ -171,7 +212,9 @@ private slots:
         // Subjects and activities stay in the program folder.
         QCOMPARE(first.values.value(QStringLiteral("ActivitiesDir")), program + QStringLiteral("/Activities/"));
         QCOMPARE(lumi::test::Read_File(virtualDir + QStringLiteral("Shipped.vspa")), QByteArray("shipped"));
-        QVERIFY(QFileInfo(virtualDir + QStringLiteral("Shipped.vspa")).permissions() & QFileDevice::WriteOwner);
+        QCOMPARE(Mode(dataDir), 0700);
+        QCOMPARE(Mode(virtualDir), 0700);
+        QCOMPARE(Mode(virtualDir + QStringLiteral("Shipped.vspa")), 0600);
 
         // The user's own changes are never overwritten by a later start.
         QVERIFY(lumi::test::Write_File(virtualDir + QStringLiteral("Shipped.vspa"), "changed by the user"));

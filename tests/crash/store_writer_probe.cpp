@@ -13,11 +13,14 @@
 //                "T <k>", "U <k>";
 //       virtual  copies the installed subject "Copy.spa" of the installed
 //                folder given last into the folder file as subject
-//                "Copy <k>".
+//                "Copy <k>";
+//       merge    merges the results of the user store given last into the
+//                store (the first merge adds them, the next ones nothing).
 
 #include "CustomSubjects.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "ResultsExchange.h"
 #include "Scores.h"
 #include "Settings.h"
 #include "Store.h"
@@ -59,6 +62,8 @@ bool Write(const QString &kind, const QString &target, const QString &name, qint
                                   QStringLiteral("U %1").arg(k));
     if (kind == QLatin1String("virtual"))
         return bool(Copy_Subject_Into(target, QStringLiteral("Copy %1").arg(k), QStringLiteral("Copy.spa")));
+    if (kind == QLatin1String("merge"))
+        return users::Merge_Results(target, {name}).value(0).merged;
     return false;
 }
 

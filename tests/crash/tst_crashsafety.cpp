@@ -11,11 +11,13 @@
 #include "Store.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
+#include "ResultsExchange.h"
 #include "UserStore.h"
 #include "VirtualFile.h"
 #include "../study/StudyFixtures.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -238,6 +240,71 @@ private slots:
             if (QTest::currentTestFailed())
                 return;
         }
+    }
+
+    // A merge into a user store named through a symbolic link (a teacher's
+    // shortcut), killed at random moments: the store, opened by its real
+    // name as the centre opens it, is whole and holds none of the merged
+    // results or all of them.
+    void killedMergeThroughALinkLeavesTheStoreWhole()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        const QString source = G().DataDir + QStringLiteral("class.dat");
+        store::Copy_Template(folder.file(QStringLiteral("Lumivera.tpl")), source);
+        constexpr int Rows = 20000;
+        {
+            store::Connection connection(store::MainStoreConnection(source));
+            connection.execute(QStringLiteral(
+                "With recursive n(i) as (Select 1 union all Select i + 1 from n where i < %1)"
+                " Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                " Select 'Student ' || (i % 30), 'Pairs', 'Subject ' || (i % 50), i || '/10', i % 101,"
+                " '2026-01-01', '10:00:00' from n").arg(Rows));
+        }
+        const QString real = users::User_Store_Path();
+        const QString link = G().DataDir + QStringLiteral("shortcut.dat");
+        QVERIFY(QFile::link(real, link));
+
+        // How long one merge takes here, so that the kills fall all over it.
+        store::Copy_Template(folder.file(QStringLiteral("Lumivera.tpl")), real);
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(users::Merge_Results(link, {source}).value(0).added, qint64(Rows));
+        const int span = int(timer.elapsed()) * 3 + 50;
+
+        constexpr int Rounds = 30;
+        int whole = 0;
+        for (int round = 0; round < Rounds; ++round) {
+            QFile::remove(real);
+            store::Copy_Template(folder.file(QStringLiteral("Lumivera.tpl")), real);
+            QCOMPARE(users::Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), std::nullopt, 1), 1);
+            QProcess writer;
+            writer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer.start(QStringLiteral(LUMIVERA_WRITER), {QStringLiteral("merge"), G().ProgramCode, link,
+                                                           QStringLiteral("1"), QStringLiteral("0"), source});
+            QVERIFY2(writer.waitForStarted(), qPrintable(writer.errorString()));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(span)));
+            writer.kill();
+            QVERIFY(writer.waitForFinished(20000));
+            const QByteArray output = writer.readAllStandardOutput();
+            QVERIFY2(!output.contains("failed"), output.constData());
+            ++m_kills;
+
+            Check_Whole(store::MainStoreConnection(real));
+            store::Connection check(store::MainStoreConnection(real), store::OpenMode::ReadOnly);
+            store::Statement count = check.prepare(QStringLiteral("Select count(*) from tblscores"));
+            QVERIFY(count.next());
+            const qint64 rows = count.integer(0);
+            QVERIFY2(rows == 0 || rows == Rows, qPrintable(QStringLiteral("%1 rows").arg(rows)));
+            if (Last_Done(output, 1) >= 1)
+                QCOMPARE(rows, qint64(Rows));
+            whole += rows == Rows ? 1 : 0;
+            QCOMPARE(users::Read_Profiles().size(), 1);
+            QVERIFY(!QFileInfo::exists(link + QStringLiteral("-journal")));
+            if (QTest::currentTestFailed())
+                return;
+        }
+        qInfo("merge through a link: %d kills, %d of them after the merge was whole", Rounds, whole);
     }
 
     // Three activities each append 1,000 results while the results viewer

@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 using namespace lumi;
 
 Q_DECLARE_METATYPE(lumi::FolderNameCheck)
@@ -49,6 +54,50 @@ QList<Phrase> Make_Subject_With_Seconds(const QString &fileName, const QStringLi
     }
     Write_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode, phrases);
     return phrases;
+}
+
+// A scratch data folder (where the trash is) for one test, the previous
+// one given back at its end.
+struct DataHome {
+    QTemporaryDir dir;
+    QByteArray previous = qgetenv("XDG_DATA_HOME");
+    DataHome() { qputenv("XDG_DATA_HOME", dir.path().toLocal8Bit()); }
+    ~DataHome() { qputenv("XDG_DATA_HOME", previous); }
+    QString path() const { return dir.path(); }
+};
+
+QString Integrity(const QString &path)
+{
+    store::Connection check(store::Subject_Connection_String(path), store::OpenMode::ReadOnly);
+    store::Statement integrity = check.prepare(QStringLiteral("PRAGMA integrity_check"));
+    return integrity.next() ? integrity.text(0) : QString();
+}
+
+// A writer that dies in the middle of a change too large for its cache:
+// part of the change is in the file, the way back in its journal.
+void Kill_Half_Way_Through_A_Change(const QString &path)
+{
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        try {
+            store::Connection db(store::Subject_Connection_String(path));
+            db.execute(QStringLiteral("PRAGMA cache_size = 4"));
+            db.execute(QStringLiteral("BEGIN"));
+            store::Statement add = db.prepare(QStringLiteral("Insert into tblParents (tName) values (?)"));
+            for (int i = 0; i < 3000; ++i) {
+                add.bind(1, QStringLiteral("Half-written subject number %1").arg(i)).run();
+                add.reset();
+            }
+            ::_exit(0);  // with the transaction open
+        } catch (...) {
+        }
+        ::_exit(2);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 }  // namespace
@@ -85,6 +134,9 @@ private slots:
         QTest::newRow("line end") << QStringLiteral("a\nb") << FolderNameCheck::Unfit;
         QTest::newRow("nul") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b")) << FolderNameCheck::Unfit;
         QTest::newRow("on disk") << QStringLiteral("Taken") << FolderNameCheck::Taken;
+        QTest::newRow("a link to a file") << QStringLiteral("Linked") << FolderNameCheck::Taken;
+        QTest::newRow("a link to nothing") << QStringLiteral("Dangling") << FolderNameCheck::Taken;
+        QTest::newRow("a journal left over") << QStringLiteral("Crashed") << FolderNameCheck::Taken;
     }
 
     void checkFolderName()
@@ -94,6 +146,9 @@ private slots:
         test::ProgramFolder folder;
         folder.setPaths();
         Create_Virtual_File(Folder_Path(QStringLiteral("Taken")));
+        QVERIFY(QFile::link(folder.file(QStringLiteral("Lumivera.tpl")), Folder_Path(QStringLiteral("Linked"))));
+        QVERIFY(QFile::link(folder.file(QStringLiteral("made-later.vspa")), Folder_Path(QStringLiteral("Dangling"))));
+        QVERIFY(test::Write_File(Folder_Path(QStringLiteral("Crashed")) + QStringLiteral("-journal"), "left over"));
         QCOMPARE(Check_Folder_Name(name), expected);
     }
 
@@ -138,6 +193,9 @@ private slots:
         const QString name = QStringLiteral("Viaje 'de' Ana");
         QCOMPARE(Create_Virtual_Folder(name), Virtual_Folder_File(name));
         QCOMPARE(test::Read_File(Folder_Path(name)), test::Read_File(Virtual_Template_Path()));
+        // The user's alone, like every file the centre makes in its data.
+        QCOMPARE(QFileInfo(Folder_Path(name)).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QVERIFY(Read_Virtual_Subjects(Folder_Path(name)).isEmpty());
         // Only the folder's file is left behind.
         QCOMPARE(Folder_Files(), QStringList{Virtual_Folder_File(name)});
@@ -190,20 +248,78 @@ private slots:
     {
         test::ProgramFolder folder;
         folder.setPaths();
-        QTemporaryDir home;
-        const QByteArray oldHome = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", home.path().toLocal8Bit());
+        const DataHome home;
         Create_Virtual_Folder(QStringLiteral("Trip"));
         Add_Virtual_Subject(Folder_Path(QStringLiteral("Trip")), QStringLiteral("Airport"));
         const QByteArray bytes = test::Read_File(Folder_Path(QStringLiteral("Trip")));
-        const bool trashed = Delete_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip")));
-        qputenv("XDG_DATA_HOME", oldHome);
+        QVERIFY(Trash_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip"))));
         QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("Trip"))));
-        QVERIFY(trashed);
         QCOMPARE(test::Read_File(home.path() + QStringLiteral("/Trash/files/") + Virtual_Folder_File(QStringLiteral("Trip"))),
                  bytes);
         // A file already gone is nothing to delete.
-        QVERIFY(!Delete_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip"))));
+        QVERIFY(Trash_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip"))));
+
+        // A trash that cannot be had refuses, says why and changes nothing;
+        // the file then goes for good only when asked to.
+        Create_Virtual_Folder(QStringLiteral("Trip"));
+        QVERIFY(test::Write_File(home.path() + QStringLiteral("/nowhere"), "a file, not a folder"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/nowhere")));
+        QString problem;
+        QVERIFY(!Trash_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip")), &problem));
+        QVERIFY(!problem.isEmpty());
+        QVERIFY(QFile::exists(Folder_Path(QStringLiteral("Trip"))));
+        Delete_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip")));
+        QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("Trip"))));
+        QCOMPARE(Folder_Files(), QStringList());
+    }
+
+    // A writer killed half-way through a change leaves its journal beside
+    // the folder's file. A rename or a delete plays it back first: the file
+    // holds what it held before the change, no journal stays behind to be
+    // played into a new folder of the old name, and a name with a journal
+    // left over is taken.
+    void aFolderMovesWithItsJournal_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("renamed") << QStringLiteral("rename");
+        QTest::newRow("deleted") << QStringLiteral("delete");
+    }
+    void aFolderMovesWithItsJournal()
+    {
+        QFETCH(QString, change);
+        test::ProgramFolder folder;
+        folder.setPaths();
+        const DataHome home;
+        const QString trip = Folder_Path(QStringLiteral("Trip"));
+        Create_Virtual_Folder(QStringLiteral("Trip"));
+        const qint64 key = Add_Virtual_Subject(trip, QStringLiteral("Airport"));
+        Kill_Half_Way_Through_A_Change(trip);
+        const QString journal = trip + QStringLiteral("-journal");
+        QVERIFY(QFileInfo(journal).size() > 0);
+        QCOMPARE(Check_Folder_Name(QStringLiteral("Trip")), FolderNameCheck::Taken);
+
+        QString moved;
+        if (change == QLatin1String("rename")) {
+            QString newFile;
+            QCOMPARE(Rename_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip")), QStringLiteral("My Trip"),
+                                           &newFile),
+                     FolderNameCheck::Usable);
+            moved = Virtual_Folder_Path(newFile);
+        } else {
+            QVERIFY(Trash_Virtual_Folder(Virtual_Folder_File(QStringLiteral("Trip"))));
+            moved = home.path() + QStringLiteral("/Trash/files/") + Virtual_Folder_File(QStringLiteral("Trip"));
+        }
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(!QFileInfo::exists(moved + QStringLiteral("-journal")));
+        QCOMPARE(Integrity(moved), QStringLiteral("ok"));
+        const QList<VirtualSubject> subjects = Read_Virtual_Subjects(moved);
+        QCOMPARE(subjects.size(), 1);
+        QCOMPARE(subjects[0].nParent, key);
+
+        // A new folder of the old name is new and whole.
+        Create_Virtual_Folder(QStringLiteral("Trip"));
+        QCOMPARE(Integrity(trip), QStringLiteral("ok"));
+        QVERIFY(Read_Virtual_Subjects(trip).isEmpty());
     }
 
     void copySubject()

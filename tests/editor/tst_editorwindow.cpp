@@ -18,11 +18,14 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -966,6 +969,64 @@ private slots:
         QCOMPARE(Texts(travel), QStringList{QStringLiteral("Airport")});
     }
 
+    // A held Delete key deletes the node it was pressed on, not one after
+    // another as the key repeats.
+    void aHeldDeleteKeyDeletesOneNode()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 3);
+        const QList<qint64> keys = Make_Folder(QStringLiteral("Travel"), {{QStringLiteral("Airport"), QStringLiteral("Alpha.spa"), 3}});
+        Editor e;
+        QTreeWidgetItem *airport = Child(e.folder(QStringLiteral("Travel")), QStringLiteral("Airport"));
+        Click(e.right, airport);
+        Click(e.right, airport->child(0));
+        e.right->setFocus();
+        for (const bool repeated : {false, true, true, true}) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), repeated);
+            QApplication::sendEvent(e.right, &press);
+        }
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(e.right, &release);
+        QCOMPARE(airport->childCount(), 2);
+        QCOMPARE(Read_Virtual_Phrases(Folder_Path(QStringLiteral("Travel")), keys[0]).size(), 2);
+    }
+
+    // A folder the trash refuses: the user is told why and asked, with No as
+    // the default, before it is deleted for good.
+    void aFolderTheTrashRefusesIsDeletedOnlyWhenAsked()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        Make_Folder(QStringLiteral("First"));
+        Make_Folder(QStringLiteral("Second"));
+        const QString nowhere = m_home.path() + QStringLiteral("/nowhere");
+        QVERIFY(test::Write_File(nowhere, "a file where the trash would be"));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(nowhere));
+        const auto restore = qScopeGuard([this] { qputenv("XDG_DATA_HOME", m_home.path().toLocal8Bit()); });
+        Editor e;
+
+        fake.answers.enqueue(Answer::No);
+        Click(e.right, e.folder(QStringLiteral("First")));
+        QTest::keyClick(e.right, Qt::Key_Delete);
+        QCOMPARE(fake.boxes.size(), 1);
+        QVERIFY2(fake.boxes[0].text.startsWith(Caption(338).arg(QStringLiteral("First"), QString()).section(QLatin1Char('\n'), 0, 0)),
+                 qPrintable(fake.boxes[0].text));
+        QCOMPARE(fake.boxes[0].buttons, Buttons::YesNoDefaultNo);
+        QVERIFY(QFile::exists(Folder_Path(QStringLiteral("First"))));
+        QCOMPARE(Top_Texts(e.right), (QStringList{QStringLiteral("First"), QStringLiteral("Second")}));
+
+        fake.answers.enqueue(Answer::Yes);
+        QTest::keyClick(e.right, Qt::Key_Delete);
+        QCOMPARE(fake.boxes.size(), 2);
+        QVERIFY(!QFile::exists(Folder_Path(QStringLiteral("First"))));
+        QCOMPARE(Top_Texts(e.right), QStringList{QStringLiteral("Second")});
+        QCOMPARE(QDir(QDir::currentPath()).entryList({QStringLiteral("files"), QStringLiteral("info")}, QDir::Dirs),
+                 QStringList());
+    }
+
     void droppingSubjects()
     {
         test::ProgramFolder folder;
@@ -1015,9 +1076,11 @@ private slots:
         QVERIFY(G().bSubjectsChanged);
         QCOMPARE(e.right->DropHighlight(), nullptr);
 
-        // A damaged subject of eleven phrases is refused with caption 7.
+        // A damaged subject of eleven phrases fails its check when pressed
+        // (the drag then carries nothing), as any unusable subject does.
         e.drop(e.subject(QStringLiteral("Eleven")), trip);
-        QCOMPARE(fake.boxes.last().text, Caption(7));
+        QVERIFY(fake.boxes.last().text.startsWith(Caption(337).arg(11).arg(10)));
+        QCOMPARE(fake.boxes.last().title, Caption(103));
         QCOMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("Trip"))).size(), 2);
         QCOMPARE(trip->childCount(), 2);
     }

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <cstdio>
+
 #include <algorithm>
 
 using namespace lumi;
@@ -157,7 +159,7 @@ private slots:
             QVERIFY(Write_Phrase_Texts(path, 2, QStringLiteral("Nueva"), QStringLiteral("New"), QString()));
         } else if (change == QLatin1String("replace")) {
             QCOMPARE(QFileInfo(otherPath).size(), size);
-            QVERIFY(Move_Over(otherPath, path));
+            QCOMPARE(std::rename(QFile::encodeName(otherPath).constData(), QFile::encodeName(path).constData()), 0);
         } else if (change == QLatin1String("rewrite")) {
             QCOMPARE(QFileInfo(otherPath).size(), size);
             QFile file(path);

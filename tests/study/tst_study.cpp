@@ -150,7 +150,7 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("message");
         QTest::newRow("no phrases") << "empty" << int(StudyOutcome::NoPhrases) << "386";
-        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NoPhrases) << "386";
+        QTest::newRow("eleven phrases") << "eleven" << int(StudyOutcome::NotUsable) << "";
         QTest::newRow("other edition") << "foreign" << int(StudyOutcome::NotUsable) << "";
         QTest::newRow("missing file") << "missing" << int(StudyOutcome::NotUsable) << "";
     }
@@ -176,6 +176,13 @@ private slots:
             QCOMPARE(fake.boxes.last().text, Caption(message.toInt()));
         else
             QCOMPARE(fake.boxes.last().title, Caption(103));  // the subject's report
+        if (kind == QLatin1String("eleven")) {
+            // Refused by the check, in the one message, before a sound
+            // was written.
+            QCOMPARE(fake.boxes.size(), 1);
+            QVERIFY(fake.boxes[0].text.startsWith(Caption(337).arg(11).arg(10)));
+            QCOMPARE(QDir(Temp_Folder()).entryList({QStringLiteral("*.wav")}, QDir::Files), QStringList());
+        }
     }
 
     void programThatCannotStart()

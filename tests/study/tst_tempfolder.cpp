@@ -193,8 +193,12 @@ private slots:
         QVERIFY(S_ISDIR(info.st_mode));
         QCOMPARE(info.st_uid, Student);
         QCOMPARE(info.st_mode & 0777, mode_t(0700));
-        const QStringList written = probe.values.values(QStringLiteral("handoff"))
-            + probe.values.values(QStringLiteral("sound")) + probe.values.values(QStringLiteral("played"));
+        QStringList written = probe.values.values(QStringLiteral("handoff")) + probe.values.values(QStringLiteral("sound"));
+        // The heard phrase is played through the folder the centre holds open.
+        for (const QString &played : probe.values.values(QStringLiteral("played"))) {
+            QVERIFY2(played.startsWith(QStringLiteral("/proc/self/fd/")), qPrintable(played));
+            written.append(temp + QFileInfo(played).fileName());
+        }
         QCOMPARE(written.size(), 5);  // hand-off, three sounds, the heard phrase
         for (const QString &file : written) {
             QVERIFY2(file.startsWith(temp), qPrintable(file));
@@ -222,6 +226,7 @@ private slots:
         QTest::addColumn<QString>("tmpdir");
         QTest::newRow("no such folder") << "none";
         QTest::newRow("a file, not a folder") << "file";
+        QTest::newRow("a folder anyone may change, without the sticky bit") << "open";
     }
     void noPrivateFolderRefusesStudyAndListening()
     {
@@ -235,6 +240,8 @@ private slots:
         const QString shared = scratch.path + QLatin1Char('/') + tmpdir;
         if (tmpdir == QLatin1String("file"))
             QVERIFY(test::Write_File(shared, "not a folder"));
+        else if (tmpdir == QLatin1String("open"))
+            scratch.make(tmpdir, 0777);
         const QStringList before = Listing(scratch.path);
 
         Probe probe(::getuid(), shared, home, program, subjects);

@@ -97,6 +97,8 @@ private slots:
     void buildRefusesBadSources();
     void buildWithoutEspeakSaysSo();
     void virtualBuild();
+    void outputsNeverWriteThroughWhatTheyFind_data();
+    void outputsNeverWriteThroughWhatTheyFind();
     void checkFailsOnEachBadFixture();
     void checkReadsReadOnlyFolders();
     void usageErrors_data();
@@ -272,6 +274,73 @@ void SubjectToolTest::virtualBuild()
                 installed + QStringLiteral("/Breaks.spa")});
     QCOMPARE(run.exitCode, 1);
     QVERIFY2(run.out.contains(QLatin1String("the translation contains a line break")), qPrintable(run.out));
+}
+
+void SubjectToolTest::outputsNeverWriteThroughWhatTheyFind_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("planted");
+    QTest::addColumn<QString>("message");
+    for (const char *command : {"build", "virtual", "sound"}) {
+        QTest::addRow("%s, a link", command) << command << "link" << "is a symbolic link; nothing is written";
+        QTest::addRow("%s, a dangling link", command) << command << "dangling" << "is a symbolic link";
+        QTest::addRow("%s, a file of another user", command) << command << "other" << "belongs to another user";
+    }
+    QTest::newRow("build over its source") << "build" << "source" << "is also one of the files read";
+    QTest::newRow("virtual over an installed subject") << "virtual" << "installed" << "is also one of the files read";
+    QTest::newRow("sound over its subject") << "sound" << "subject" << "is also one of the files read";
+}
+
+void SubjectToolTest::outputsNeverWriteThroughWhatTheyFind()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, planted);
+    QFETCH(QString, message);
+    if (planted == QLatin1String("other") && ::getuid() != 0)
+        QSKIP("A file of another user needs root to make.");
+    QTemporaryDir dir;
+    const QString installed = dir.filePath(QStringLiteral("Subjects"));
+    QVERIFY(QDir().mkpath(installed));
+    const QString valid = installed + QStringLiteral("/Valid.spa");
+    QVERIFY(QFile::copy(Fixture(QStringLiteral("Valid.spa")), valid));
+    QVERIFY(Write_File(dir.filePath(QStringLiteral("hola.wav")), Tiny_Wave()));
+    const QString source = dir.filePath(QStringLiteral("Source.txt"));
+    QVERIFY(Write_File(source, command == QLatin1String("virtual") ? "[Picks]\nValid.spa|1\n"
+                                                                  : "Hola.|Hello.|Hi.|hola.wav\n"));
+    const QString victim = dir.filePath(QStringLiteral("notes.txt"));
+    QVERIFY(Write_File(victim, "someone's notes"));
+
+    QString out = dir.filePath(QStringLiteral("Out.spa"));
+    if (planted == QLatin1String("link")) {
+        QVERIFY(QFile::link(victim, out));
+    } else if (planted == QLatin1String("dangling")) {
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("made.spa")), out));
+    } else if (planted == QLatin1String("other")) {
+        QVERIFY(Write_File(out, "another user's file"));
+        QCOMPARE(::chown(QFile::encodeName(out).constData(), Nobody, Nobody), 0);
+    } else {
+        out = planted == QLatin1String("source") ? source : valid;
+    }
+    const QByteArray before = Read_File(out);
+    const QString link = QFileInfo(out).symLinkTarget();
+    const QStringList files = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+
+    QStringList arguments{command};
+    if (command == QLatin1String("sound"))
+        arguments << valid << QStringLiteral("1");
+    else
+        arguments << source;
+    arguments << QStringLiteral("-o") << out;
+    if (command == QLatin1String("virtual"))
+        arguments << QStringLiteral("--subjects") << installed << QStringLiteral("--template")
+                  << Stage_Folder() + QStringLiteral("custom.tpl");
+    const Run run = Tool(arguments);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(Read_File(victim), QByteArray("someone's notes"));
+    QCOMPARE(Read_File(out), before);
+    QCOMPARE(QFileInfo(out).symLinkTarget(), link);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), files);
 }
 
 void SubjectToolTest::checkFailsOnEachBadFixture()

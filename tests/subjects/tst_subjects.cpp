@@ -284,6 +284,8 @@ void SubjectsTest::checkSubject_data()
     QTest::newRow("Null code counts as valid") << "Null_Code.spa" << "VALID" << true;
     QTest::newRow("Null texts do not matter") << "Null_Texts.spa" << "VALID" << true;
     QTest::newRow("other edition") << "Other_Edition.spa" << "WRONG_LANGUAGE*kzrfre" << true;
+    QTest::newRow("eleven phrases") << "Eleven_Phrases.spa" << "This subject holds 11 phrases; a subject holds at most 10."
+                                    << true;
     QTest::newRow("code in other letter case") << "Upper_Case_Code.spa" << "WRONG_LANGUAGE*KZRSPA" << true;
     QTest::newRow("no properties row") << "No_Properties.spa" << "No current record." << true;
     QTest::newRow("no properties table") << "No_Properties_Table.spa" << "no such table: tblProperties" << false;

@@ -4,6 +4,7 @@
 #include "Artwork.h"
 #include "Captions.h"
 #include "Login.h"
+#include "PlatformWidgets.h"
 #include "Scores.h"
 #include "StudyRun.h"
 #include "Twips.h"
@@ -16,10 +17,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <sys/stat.h>
@@ -114,6 +117,27 @@ QStringList Rows(const frmAdmin &window)
         rows.append(cells.join(QLatin1Char('|')));
     }
     return rows;
+}
+
+// Answers the platform's message box once it shows (trying for a few
+// seconds): notes its text, runs then, and presses Enter or clicks Yes.
+void Answer_Next_Box(QStringList *asked, bool yes, const std::function<void()> &then = {}, int tries = 500)
+{
+    QTimer::singleShot(10, [=] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (tries > 1)
+                Answer_Next_Box(asked, yes, then, tries - 1);
+            return;
+        }
+        asked->append(box->text());
+        if (then)
+            then();
+        if (yes)
+            QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+        else
+            QTest::keyClick(box, Qt::Key_Return);
+    });
 }
 
 void Put_Dummy_Row(frmAdmin &window)
@@ -597,6 +621,36 @@ private slots:
         Delete_Study_Files();
     }
 
+    // The real questions, answered with Enter as by a slip: No is the
+    // default of both, so nothing is deleted.
+    void clearAsksWithNoAsTheDefault()
+    {
+        AdminFixture fixture;
+        Add_Sample_Results();
+        const QByteArray before = test::Read_File(fixture.storePath());
+        frmAdmin window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ui::WidgetMessages boxes;
+        MessageSeam *const faked = platform().messages;
+        platform().messages = &boxes;
+        const auto restore = qScopeGuard([faked] { platform().messages = faked; });
+
+        QStringList asked;
+        Answer_Next_Box(&asked, false);
+        QTest::mouseClick(window.btnClearDatabase, Qt::LeftButton);
+        QCOMPARE(asked.size(), 1);
+        QVERIFY(asked[0].startsWith(Caption(57)));
+
+        Answer_Next_Box(&asked, true, [&asked] { Answer_Next_Box(&asked, false); });
+        QTest::mouseClick(window.btnClearDatabase, Qt::LeftButton);
+        QCOMPARE(asked.size(), 3);
+        QVERIFY(asked[2].endsWith(Caption(60)));
+
+        QCOMPARE(test::Read_File(fixture.storePath()), before);
+        QVERIFY(fixture.fake.endedWith.isEmpty());
+    }
+
     void clearAnsweredYesTwiceRemovesTheStoreAndEnds()
     {
         AdminFixture fixture;
@@ -616,7 +670,7 @@ private slots:
         QCOMPARE(fixture.fake.boxes[1].text, product + " " + Caption(59) + "\n\n" + Caption(60));
         for (const test::RecordedBox &box : fixture.fake.boxes) {
             QCOMPARE(box.title, Caption(56));
-            QCOMPARE(box.buttons, Buttons::YesNo);
+            QCOMPARE(box.buttons, Buttons::YesNoDefaultNo);
         }
         QVERIFY(!QFileInfo::exists(fixture.storePath()));
         QVERIFY(!QFileInfo::exists(fixture.storePath() + QStringLiteral("-journal")));

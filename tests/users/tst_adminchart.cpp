@@ -2,6 +2,7 @@
 // real user store files, mouse and keys on the widgets, faked platform
 // seams (the save dialog among them).
 
+#include "PlatformWidgets.h"
 #include "ProgressChart.h"
 #include "ProgressFacts.h"
 #include "ResultListModel.h"
@@ -13,9 +14,13 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -372,6 +377,104 @@ private slots:
         QCOMPARE(fixture.fake.boxes[0].icon, Icon::Exclamation);
         QVERIFY(fixture.fake.boxes[0].text.startsWith(Caption(258).arg(QDir::toNativeSeparators(nowhere))));
         QVERIFY(!QFileInfo::exists(nowhere));
+    }
+
+    // A name returned without ".csv" is asked about as the file it becomes,
+    // with No as the default; a link found there is never written through.
+    void exportAsksAboutTheFileItWrites()
+    {
+        ChartFixture fixture;
+        frmAdmin window;
+        Show(window);
+        const QString named = fixture.folder.file(QStringLiteral("class"));
+        const QString csv = named + QStringLiteral(".csv");
+        QVERIFY(test::Write_File(csv, "last week"));
+
+        fixture.fake.saveAnswers.enqueue(named);
+        fixture.fake.answers.enqueue(Answer::No);
+        Pick_Export_Entry(window, 1);
+        QCOMPARE(fixture.fake.boxes.size(), 1);
+        QCOMPARE(fixture.fake.boxes[0].text, Caption(340).arg(QDir::toNativeSeparators(csv)));
+        QCOMPARE(fixture.fake.boxes[0].buttons, Buttons::YesNoDefaultNo);
+        QCOMPARE(test::Read_File(csv), QByteArray("last week"));
+
+        fixture.fake.saveAnswers.enqueue(named);
+        fixture.fake.answers.enqueue(Answer::Yes);
+        Pick_Export_Entry(window, 1);
+        QCOMPARE(fixture.fake.boxes.size(), 3);  // the question, then the export's report
+        QCOMPARE(fixture.fake.boxes[2].icon, Icon::Information);
+        QCOMPARE(Csv_Rows(test::Read_File(csv)).size(), 7);
+        QCOMPARE(QFileInfo(csv).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                 QFileDevice::Permissions());
+
+        // A link planted at the name: refused, and what it leads to stays.
+        const QString victim = fixture.folder.file(QStringLiteral("notes.txt"));
+        QVERIFY(test::Write_File(victim, "someone's notes"));
+        const QString link = fixture.folder.file(QStringLiteral("linked.csv"));
+        QVERIFY(QFile::link(victim, link));
+        fixture.fake.saveAnswers.enqueue(link);
+        Pick_Export_Entry(window, 1);
+        QCOMPARE(fixture.fake.boxes.size(), 4);
+        QCOMPARE(fixture.fake.boxes[3].text, Caption(258).arg(QDir::toNativeSeparators(link)) + QStringLiteral("\n\n")
+                                                 + Caption(334) + QLatin1Char(' ') + QDir::toNativeSeparators(link));
+        QCOMPARE(test::Read_File(victim), QByteArray("someone's notes"));
+        QCOMPARE(QFileInfo(link).symLinkTarget(), victim);
+    }
+
+    // The real save dialog: it opens in the documents folder (the home
+    // folder when there is none), and a name typed without ".csv" gets it
+    // before the dialog asks whether to replace the file.
+    void theSaveDialogStartsInTheDocumentsAndAsksAboutTheRealName()
+    {
+        ChartFixture fixture;
+        const QByteArray home = qgetenv("HOME");
+        const auto restore = qScopeGuard([&home] { qputenv("HOME", home); });
+        const QString scratchHome = fixture.folder.file(QStringLiteral("home"));
+        QVERIFY(QDir().mkpath(scratchHome));
+        qputenv("HOME", QFile::encodeName(scratchHome));
+        ui::FileDialogs dialogs;
+
+        // Picks in the dialog: its folder is noted, then each name is typed
+        // and Save clicked, a replace question (noted) answered No.
+        const auto pick = [&dialogs](const QStringList &names, QString *folder, QStringList *questions) {
+            QTimer::singleShot(0, [&] {
+                auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                *folder = dialog->directory().absolutePath();
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                QVERIFY(edit);
+                for (const QString &name : names) {
+                    QTimer::singleShot(0, [&] {
+                        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                            questions->append(box->text());
+                            QTest::keyClick(box, Qt::Key_Escape);
+                        }
+                    });
+                    edit->setText(name);
+                    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+                    QVERIFY(buttons && buttons->button(QDialogButtonBox::Save));
+                    QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+                }
+                if (dialog->isVisible())
+                    dialog->reject();
+            });
+            return dialogs.Save_File_Name(Caption(254), QStringLiteral("Results.csv"), Caption(255));
+        };
+        QString folder;
+        QStringList questions;
+        QCOMPARE(pick({}, &folder, &questions), QString());
+        QCOMPARE(folder, scratchHome);
+
+        const QString documents = scratchHome + QStringLiteral("/Documents");
+        QVERIFY(QDir().mkpath(documents));
+        QVERIFY(test::Write_File(documents + QStringLiteral("/class.csv"), "last week"));
+        QCOMPARE(pick({QStringLiteral("class")}, &folder, &questions), QString());
+        QCOMPARE(folder, documents);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].startsWith(QStringLiteral("class.csv ")), qPrintable(questions[0]));
+        QCOMPARE(pick({QStringLiteral("new")}, &folder, &questions), documents + QStringLiteral("/new.csv"));
+        QCOMPARE(questions.size(), 1);
+        QCOMPARE(test::Read_File(documents + QStringLiteral("/class.csv")), QByteArray("last week"));
     }
 
     void drawingAThousandRunsIsTheSameChart()

@@ -15,7 +15,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace lumi;
 using namespace lumi::users;
@@ -121,12 +124,28 @@ class tst_Login : public QObject {
     Q_OBJECT
 
 private slots:
+    void firstStartShowsAnEmptyList_data()
+    {
+        // The new store holds students' data: their owner's alone, whatever
+        // the umask and the template's rights.
+        QTest::addColumn<int>("umask");
+        QTest::newRow("umask 022") << 022;
+        QTest::newRow("umask 077") << 077;
+    }
     void firstStartShowsAnEmptyList()
     {
+        QFETCH(int, umask);
+        const mode_t previous = ::umask(mode_t(umask));
+        const auto restore = qScopeGuard([previous] { ::umask(previous); });
         UsersFixture fixture;
+        QVERIFY(QFile::setPermissions(Template_Store_Path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                 | QFileDevice::ReadGroup | QFileDevice::ReadOther));
         FakeLink link;
         auto window = Load_Window(link);
         QVERIFY(QFileInfo(fixture.storePath()).isFile());
+        struct stat info {};
+        QCOMPARE(::lstat(QFile::encodeName(fixture.storePath()).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
         QCOMPARE(window->ListView1->count(), 0);
         QVERIFY(window->txtPassword->isHidden());
         QVERIFY(window->lblPassword->isHidden());

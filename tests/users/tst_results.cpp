@@ -15,11 +15,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cstdio>
-#include <stdexcept>
+#include <tuple>
 
 using namespace lumi;
 using namespace lumi::users;
@@ -223,6 +221,15 @@ private slots:
                                                    << CsvProblem::Kind::NotText << 2;
         QTest::newRow("a surrogate") << header + "\xED\xA0\x80,Pairs,Food,x,1,d,t\r\n" << CsvProblem::Kind::NotText
                                      << 2;
+        // A value may hold MaxResultValueBytes; a quoted one is measured
+        // with its quotes undone.
+        const QByteArray longest(MaxResultValueBytes, 'a');
+        const QByteArray quotes = '"' + QByteArray(MaxResultValueBytes - 2, 'a') + "\"\"\"\"\"";
+        QTest::newRow("a value too long") << header + good + longest + "a,Pairs,Food,x,1,d,t\r\n"
+                                          << CsvProblem::Kind::TooLong << 3;
+        QTest::newRow("a quoted value too long after the longest ones")
+            << header + longest + ",Pairs,Food," + quotes + ",1,d,t\r\n\"a\nb\",P,F,x,1,d," + longest + "b\r\n"
+            << CsvProblem::Kind::TooLong << 3;
     }
     void csvReaderRefusesDamage()
     {
@@ -491,9 +498,7 @@ private slots:
     void largeMergesKeepTheIndexes_data()
     {
         QTest::addColumn<bool>("emptyTarget");
-        // Into a target with results the indexes are dropped for the merge
-        // and made again at its end; into an empty one the engine copies the
-        // store whole.
+        // The indexes are dropped for the merge and made again at its end.
         QTest::newRow("target with results") << false;
         QTest::newRow("empty target") << true;
     }
@@ -538,11 +543,16 @@ private slots:
         UsersFixture fixture;
         const QString bad = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("bad.dat")), 20000);
         {
-            // Its schema still reads; a page of rows in the middle does not.
+            // Its schema still reads; rows amid the results do not. The
+            // rows and their indexes share the pages after the template's,
+            // in an order the engine chooses: every page of a stretch amid
+            // them is damaged, so some rows are, whatever the layout.
             QByteArray bytes = test::Read_File(bad);
-            QVERIFY(bytes.size() > 64 * 1024);
-            for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 4096; ++i)
-                bytes[i] = char(bytes[i] ^ 0x5A);
+            const qsizetype from = (QFileInfo(Template_Store_Path()).size() + bytes.size()) / 2;
+            QVERIFY(from + 16384 < bytes.size() - 4096);
+            for (qsizetype at = from; at < from + 16384; at += 512)
+                for (qsizetype i = at; i < at + 64; ++i)
+                    bytes[i] = char(bytes[i] ^ 0x5A);
             QVERIFY(test::Write_File(bad, bytes));
         }
         const QString good = test::New_User_Store(fixture.folder.file(QStringLiteral("good.dat")));
@@ -559,235 +569,235 @@ private slots:
         QCOMPARE(test::Stored_Scores(target), test::Stored_Scores(good));
     }
 
-    // An empty target takes a store as its pages; the rows are those the
-    // usual merge gives, which a target whose tables differ, or stores with
-    // triggers (which would act on the tables the copy takes), still take.
-    void aPageCopyGivesTheRowsOfTheUsualMerge_data()
+    // Refused sources, a source that brings values too long, a target the
+    // merge fails on half-way: no source merged, so not one byte of the
+    // target changes, although the rows to come were many enough for the
+    // target's indexes to be dropped.
+    void aFailedMergeChangesNoByte_data()
     {
-        QTest::addColumn<QString>("schema");  // run on the target, and on the source too for a trigger
-        QTest::addColumn<bool>("pageCopy");
-        QTest::newRow("same tables") << QString() << true;
-        QTest::newRow("a table of the target's own") << QStringLiteral("Create table tblNotes (tText TEXT)") << false;
-        QTest::newRow("a trigger in both")
-            << QStringLiteral("Create trigger trgGone after delete on tblUsers begin delete from tblscores; end")
-            << false;
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a CSV file damaged at its end") << QStringLiteral("csv end");
+        QTest::newRow("a CSV file with a value too long") << QStringLiteral("csv long");
+        QTest::newRow("a store damaged in its rows") << QStringLiteral("store damaged");
+        QTest::newRow("a store with a value too long") << QStringLiteral("store long");
+        QTest::newRow("the target itself") << QStringLiteral("target");
     }
-    void aPageCopyGivesTheRowsOfTheUsualMerge()
+    void aFailedMergeChangesNoByte()
     {
-        QFETCH(QString, schema);
-        QFETCH(bool, pageCopy);
+        QFETCH(QString, kind);
         UsersFixture fixture;
-        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
-        test::Insert_Scores(source, test::Awkward_Scores());
-        {
-            store::Connection connection(store::MainStoreConnection(source));
-            connection.execute(QStringLiteral(
-                "Insert into tblUsers (tFirstname, tLastname, nIcon) values ('Other', 'Computer', 3)"));
-        }
-        const QList<QStringList> expected = test::Stored_Scores(source);
-        const QByteArray exported = Export_To_Bytes(source);
         const QString target = test::New_User_Store(fixture.storePath());
-        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
-        if (!schema.isEmpty()) {
-            for (const QString &path : {target, source}) {
-                store::Connection connection(store::MainStoreConnection(path));
-                connection.execute(schema);
-                if (!schema.contains(QLatin1String("trigger")))
-                    break;
-            }
-        }
-        const QStringList profiles = test::User_Table_Texts();
-
-        int halfWays = 0;
-        MergeProbe probe;
-        probe.halfWay = [&halfWays] { ++halfWays; };
-        const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
-        QCOMPARE(halfWays, pageCopy ? 1 : 0);
-        QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
-        QCOMPARE(reports[0].added, qint64(expected.size()));
-        QCOMPARE(test::Stored_Scores(target), expected);
-        QCOMPARE(Export_To_Bytes(target), exported);
-        QCOMPARE(test::User_Table_Texts(), profiles);
-        QCOMPARE(Integrity(target), QStringLiteral("ok"));
-        QCOMPARE(Leftovers(fixture), QStringList());
-    }
-
-    // Another program commits to the target after the merge read it and
-    // before it locks it: the change is kept, the copy is made again, and
-    // a target that keeps changing (or got results) gets the usual merge.
-    void commitsToTheTargetDuringAPageCopyAreKept_data()
-    {
-        QTest::addColumn<bool>("result");     // a result recorded, or a profile added
-        QTest::addColumn<bool>("everyTime");  // at each look, or at the first
-        QTest::addColumn<int>("looks");
-        QTest::newRow("a profile") << false << false << 2;
-        QTest::newRow("a result") << true << false << 1;
-        QTest::newRow("a profile at every look") << false << true << 3;
-    }
-    void commitsToTheTargetDuringAPageCopyAreKept()
-    {
-        QFETCH(bool, result);
-        QFETCH(bool, everyTime);
-        QFETCH(int, looks);
-        UsersFixture fixture;
-        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
-        const QString target = test::New_User_Store(fixture.storePath());
-        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
-        const test::ScoreValues recorded = Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
-                                                 QStringLiteral("2026-11-30"));
-        int seen = 0;
-        MergeProbe probe;
-        probe.targetRead = [&] {
-            ++seen;
-            if (seen > 1 && !everyTime)
-                return;
-            if (result)
-                test::Insert_Scores(target, {recorded});
-            else
-                Add_Profile(QStringLiteral("Late%1").arg(seen), QStringLiteral("Comer"), std::nullopt, 1);
-        };
-        QList<QStringList> expected = test::Stored_Scores(source);
-
-        const QList<MergeReport> reports = Merge_Results(target, {source}, probe);
-        QCOMPARE(seen, looks);
-        QVERIFY(reports.value(0).merged);
-        QCOMPARE(reports[0].added, qint64(3000));
-        if (result) {
-            const QString name = QStringLiteral("Cy Lee");
-            expected.prepend(test::Stored_Scores(target).value(0));
-            QCOMPARE(expected.first().value(0), QStringLiteral("text:") + name);
-        }
-        QCOMPARE(test::Stored_Scores(target), expected);
-        const QStringList profiles = test::User_Table_Texts();
-        QVERIFY(profiles.contains(QStringLiteral("Teacher")));
-        QCOMPARE(profiles.size(), 5 * (1 + (result ? 0 : everyTime ? looks : 1)));
-        for (int late = 1; !result && late <= (everyTime ? looks : 1); ++late)
-            QVERIFY(profiles.contains(QStringLiteral("Late%1").arg(late)));
-        QCOMPARE(Integrity(target), QStringLiteral("ok"));
-        QCOMPARE(Leftovers(fixture), QStringList());
-    }
-
-    // Stopped with the target's journal written and its pages half
-    // replaced, by an error or by the end of the program: the target is
-    // as it was, byte for byte, once opened again.
-    void aPageCopyStoppedHalfWayLeavesTheTargetAsItWas_data()
-    {
-        QTest::addColumn<bool>("crash");
-        QTest::newRow("an error") << false;
-        QTest::newRow("the program ends") << true;
-    }
-    void aPageCopyStoppedHalfWayLeavesTheTargetAsItWas()
-    {
-        QFETCH(bool, crash);
-        UsersFixture fixture;
-        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("a.dat")), 3000);
-        const QString target = test::New_User_Store(fixture.storePath());
-        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
-        const QByteArray before = File_Digest(target);
-        const qint64 size = QFileInfo(target).size();
-        const QString journal = target + QStringLiteral("-journal");
-
-        if (crash) {
-            std::fflush(nullptr);
-            const pid_t child = ::fork();
-            QVERIFY(child >= 0);
-            if (child == 0) {
-                MergeProbe probe;
-                probe.halfWay = [] { ::_exit(7); };
-                try {
-                    Merge_Results(target, {source}, probe);
-                } catch (...) {
-                }
-                ::_exit(0);
-            }
-            int status = 0;
-            QCOMPARE(::waitpid(child, &status, 0), child);
-            QVERIFY(WIFEXITED(status));
-            QCOMPARE(WEXITSTATUS(status), 7);
-            // As a crash leaves it: the journal, and pages of the copy.
-            QVERIFY(QFileInfo::exists(journal));
-            QVERIFY(QFileInfo(target).size() > size);
-        } else {
-            int halfWays = 0;
-            MergeProbe probe;
-            probe.halfWay = [&] {
-                ++halfWays;
-                QVERIFY(QFileInfo::exists(journal));
-                throw std::runtime_error("stopped");
-            };
-            QVERIFY_THROWS_EXCEPTION(std::runtime_error, Merge_Results(target, {source}, probe));
-            QCOMPARE(halfWays, 1);
-            QCOMPARE(Leftovers(fixture), QStringList());
-        }
-        {
-            // The next writer's opening rolls the journal back.
-            store::Connection next(store::MainStoreConnection(target));
-        }
-        QVERIFY(!QFileInfo::exists(journal));
-        QCOMPARE(File_Digest(target), before);
-        QCOMPARE(test::Stored_Scores(target).size(), 0);
-        QCOMPARE(test::User_Table_Texts().size(), 5);
-
-        // And a merge then goes through.
-        QCOMPARE(Merge_Results(target, {source}).value(0).added, qint64(3000));
-        QCOMPARE(test::User_Table_Texts().size(), 5);
-    }
-
-    // An empty target takes no page of a store it cannot read.
-    void anEmptyTargetTakesNoPageOfAnUnreadableStore_data()
-    {
-        QTest::addColumn<QString>("damage");
-        QTest::newRow("another key") << QStringLiteral("key");
-        QTest::newRow("rows damaged") << QStringLiteral("middle");
-        QTest::newRow("last page damaged") << QStringLiteral("end");
-    }
-    void anEmptyTargetTakesNoPageOfAnUnreadableStore()
-    {
-        QFETCH(QString, damage);
-        UsersFixture fixture;
-        const QString bad = fixture.folder.file(QStringLiteral("bad.dat"));
-        if (damage == QLatin1String("key")) {
-            store::StoreDescription other = store::MainStoreConnection(bad);
-            other.password = QStringLiteral("another password");
-            {
-                store::Connection make(other, store::OpenMode::Create);
-                make.execute(QStringLiteral("Create table tblscores (tName, tActivity, tSubject, textScore,"
-                                            " numberScore, nDate, nTime)"));
-                make.execute(QStringLiteral("Insert into tblscores values ('Ann', 'Pairs', 'Food', 'x', 1, '', '')"));
-            }
-        } else {
-            Store_Of_Many_Results(bad, 3000);
-            QByteArray bytes = test::Read_File(bad);
-            const auto spoil = [&bytes](qsizetype at) {
-                for (qsizetype i = at; i < at + 64; ++i)
-                    bytes[i] = char(bytes[i] ^ 0x5A);
-            };
-            if (damage == QLatin1String("end")) {
-                spoil(bytes.size() - 600);
+        test::Insert_Scores(target, {Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
+                                           QStringLiteral("2026-11-30"))});
+        QString source = target;
+        const int rows = 60000;
+        if (kind.startsWith(QLatin1String("csv"))) {
+            const QString store = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("big.dat")), rows);
+            source = Export_To_File(store, fixture.folder.file(QStringLiteral("big.csv")));
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write(kind.endsWith(QLatin1String("end")) ? "Ann,Pairs,Food,x,1,\"2026-12-01,10:00\r\n"
+                                                           : "Ann,Pairs,Food," + QByteArray(MaxResultValueBytes + 1, 'x')
+                                                                 + ",1,2026-12-01,10:00\r\n");
+        } else if (kind.startsWith(QLatin1String("store"))) {
+            source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("big.dat")), rows);
+            if (kind.endsWith(QLatin1String("long"))) {
+                test::Insert_Scores(source, {Score(QString(MaxResultValueBytes + 1, QLatin1Char('x')),
+                                                   QStringLiteral("Pairs"), 1.0, QStringLiteral("2026-12-01"))});
             } else {
-                // The rows and their indexes share the pages after the
-                // template's (which a merge never reads), in an order the
-                // engine chooses: every page of a stretch amid them is
-                // damaged, so some rows are, whatever the layout.
-                const qsizetype from = (QFileInfo(Template_Store_Path()).size() + bytes.size()) / 2;
-                QVERIFY(from + 16384 < bytes.size() - 4096);
-                for (qsizetype at = from; at < from + 16384; at += 512)
-                    spoil(at);
+                // A byte of 32 pages three quarters in: some hold rows, which
+                // the merge meets after most of the others.
+                QByteArray bytes = test::Read_File(source);
+                const qsizetype from = bytes.size() / 1024 * 3 / 4;
+                for (qsizetype page = from; page < from + 32; ++page)
+                    bytes[page * 1024 + 100] = char(bytes[page * 1024 + 100] ^ 0x5A);
+                QVERIFY(test::Write_File(source, bytes));
             }
-            QVERIFY(test::Write_File(bad, bytes));
         }
-        const QString target = test::New_User_Store(fixture.storePath());
-        Add_Profile(QStringLiteral("Teacher"), QStringLiteral("Smith"), QStringLiteral("secret"), 7);
-        const QStringList profiles = test::User_Table_Texts();
+        const QByteArray before = File_Digest(target);
 
-        const QList<MergeReport> reports = Merge_Results(target, {bad});
+        const QList<MergeReport> reports = Merge_Results(target, {source});
         QCOMPARE(reports.size(), 1);
         QVERIFY(!reports[0].merged);
-        QVERIFY(!reports[0].problem.isEmpty());
-        QCOMPARE(test::Stored_Scores(target).size(), 0);
-        QCOMPARE(test::User_Table_Texts(), profiles);
-        QCOMPARE(Integrity(target), QStringLiteral("ok"));
+        if (kind == QLatin1String("target"))
+            QCOMPARE(reports[0].problem, Caption(333));
+        else if (kind == QLatin1String("csv long"))
+            QCOMPARE(reports[0].problem, Caption(331).arg(rows + 2).arg(QStringLiteral("textScore")).arg(
+                                             MaxResultValueBytes + 1).arg(MaxResultValueBytes));
+        else if (kind == QLatin1String("store long"))
+            QCOMPARE(reports[0].problem, Caption(332).arg(rows + 1).arg(QStringLiteral("tName")).arg(
+                                             MaxResultValueBytes + 1).arg(MaxResultValueBytes));
+        else
+            QVERIFY(!reports[0].problem.isEmpty());
+        QCOMPARE(File_Digest(target), before);
         QCOMPARE(Leftovers(fixture), QStringList());
+    }
+
+    // Sources that would hang the merge or fill its memory: a pipe, a
+    // device and a folder named like exports, a store whose results are an
+    // endless view.
+    void sourcesThatNeverEndAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a pipe") << QStringLiteral("fifo");
+        QTest::newRow("a link to /dev/zero") << QStringLiteral("zero");
+        QTest::newRow("a folder") << QStringLiteral("folder");
+        QTest::newRow("an endless view") << QStringLiteral("view");
+    }
+    void sourcesThatNeverEndAreRefused()
+    {
+        QFETCH(QString, kind);
+        UsersFixture fixture;
+        QString source = fixture.folder.file(QStringLiteral("class.csv"));
+        if (kind == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), source));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(source));
+        } else {
+            source = fixture.folder.file(QStringLiteral("endless.dat"));
+            store::Connection make(store::MainStoreConnection(source), store::OpenMode::Create);
+            make.execute(QStringLiteral(
+                "Create view tblscores as With recursive n(i) as (Select 1 union all Select i + 1 from n)"
+                " Select 'Ann' as tName, 'Pairs' as tActivity, 'Food' as tSubject, 'x' as textScore,"
+                " i as numberScore, '2026-12-01' as nDate, '10:00' as nTime from n"));
+        }
+        const QString good = test::New_User_Store(fixture.folder.file(QStringLiteral("good.dat")));
+        test::Insert_Scores(good, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Pairs"), 60.0,
+                                         QStringLiteral("2026-12-01"))});
+        const QString target = test::New_User_Store(fixture.storePath());
+
+        const QList<MergeReport> reports = Merge_Results(target, {source, good});
+        QCOMPARE(reports.size(), 2);
+        QVERIFY(!reports[0].merged);
+        QVERIFY(reports[0].problem.contains(kind == QLatin1String("view") ? store::Store_Texts().tooMuchWork
+                                                                          : Caption(281)));
+        QVERIFY(reports[1].merged);
+        QCOMPARE(test::Stored_Scores(target), test::Stored_Scores(good));
+    }
+
+    // Indexes that disagree with their table (which a quick check does not
+    // see): the target counts the rows the table holds and checks whole.
+    void aSourceWhoseIndexesLieGivesTheTableRows()
+    {
+        UsersFixture fixture;
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("lying.dat")), 3000);
+        const auto execute = [&source](const QString &sql) {
+            store::Connection connection(store::MainStoreConnection(source));
+            connection.execute(sql);
+        };
+        QStringList entries;
+        {
+            store::Connection connection(store::MainStoreConnection(source));
+            store::Statement query = connection.prepare(QStringLiteral(
+                "Select quote(type), quote(name), quote(tbl_name), rootpage, quote(sql) from sqlite_master"
+                " where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+            while (query.next())
+                entries.append(QStringLiteral("%1, %2, %3, %4, %5")
+                                   .arg(query.text(0), query.text(1), query.text(2), query.text(3), query.text(4)));
+        }
+        QVERIFY(!entries.isEmpty());
+        // The indexes leave the schema but keep their pages; rows go; the
+        // indexes come back with entries for the rows gone.
+        execute(QStringLiteral("PRAGMA writable_schema = ON; Delete from sqlite_master where type = 'index'"
+                               " and tbl_name = 'tblscores' and sql is not null"));
+        execute(QStringLiteral("Delete from tblscores where rowid > 1000"));
+        for (const QString &entry : std::as_const(entries))
+            execute(QStringLiteral("PRAGMA writable_schema = ON; Insert into sqlite_master values (%1)").arg(entry));
+        {
+            store::Connection check(store::MainStoreConnection(source), store::OpenMode::ReadOnly);
+            store::Statement quick = check.prepare(QStringLiteral("PRAGMA quick_check"));
+            QVERIFY(quick.next());
+            QCOMPARE(quick.text(0), QStringLiteral("ok"));
+            QVERIFY(Integrity(source) != QStringLiteral("ok"));
+        }
+        const QString target = test::New_User_Store(fixture.storePath());
+
+        const QList<MergeReport> reports = Merge_Results(target, {source});
+        QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
+        QCOMPARE(reports[0].added, qint64(1000));
+        QCOMPARE(Integrity(target), QStringLiteral("ok"));
+        store::Connection check(store::MainStoreConnection(target), store::OpenMode::ReadOnly);
+        for (const QString &count : {QStringLiteral("Select count(*) from tblscores"),
+                                     QStringLiteral("Select count(*) from tblscores where tName like 'Student%'")}) {
+            store::Statement query = check.prepare(count);
+            QVERIFY(query.next());
+            QCOMPARE(query.integer(0), qint64(1000));
+        }
+    }
+
+    // A store written in write-ahead mode with rows still in its log: every
+    // row comes over, and the target keeps its rollback journal.
+    void aSourceInWriteAheadModeGivesEveryRow()
+    {
+        UsersFixture fixture;
+        const QString source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("wal.dat")), 2000);
+        store::Connection writer(store::MainStoreConnection(source));
+        writer.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        writer.execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+        writer.execute(QStringLiteral("Delete from tblscores where rowid <= 500"));
+        test::Insert_Scores(source, test::Awkward_Scores());
+        QVERIFY(QFileInfo(source + QStringLiteral("-wal")).size() > 0);
+        const QList<QStringList> expected = test::Stored_Scores(source);
+        QCOMPARE(expected.size(), 1500 + test::Awkward_Scores().size());
+        const QString target = test::New_User_Store(fixture.storePath());
+
+        const QList<MergeReport> reports = Merge_Results(target, {source});
+        QVERIFY2(reports.value(0).merged, qPrintable(reports.value(0).problem));
+        QCOMPARE(test::Stored_Scores(target), expected);
+        store::Connection check(store::MainStoreConnection(target), store::OpenMode::ReadOnly);
+        store::Statement mode = check.prepare(QStringLiteral("PRAGMA journal_mode"));
+        QVERIFY(mode.next());
+        QCOMPARE(mode.text(0), QStringLiteral("delete"));
+        QVERIFY(!QFileInfo::exists(target + QStringLiteral("-wal")));
+        QCOMPARE(Integrity(target), QStringLiteral("ok"));
+    }
+
+    // Long jobs tell their progress: rows done of rows, to the end.
+    void longJobsTellTheirProgress_data()
+    {
+        QTest::addColumn<QString>("job");
+        QTest::newRow("export") << QStringLiteral("export");
+        QTest::newRow("merge of a store") << QStringLiteral("store");
+        QTest::newRow("merge of a CSV file") << QStringLiteral("csv");
+        QTest::newRow("a small export") << QStringLiteral("small");
+    }
+    void longJobsTellTheirProgress()
+    {
+        QFETCH(QString, job);
+        UsersFixture fixture;
+        const qint64 rows = job == QLatin1String("small") ? Progress_From_Rows - 1 : 12345;
+        const QString store = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("class.dat")), int(rows));
+        const QString csv = Export_To_File(store, fixture.folder.file(QStringLiteral("class.csv")));
+        QList<std::tuple<QString, qint64, qint64>> told;
+        const ProgressSink sink = [&told](const QString &file, qint64 done, qint64 total) {
+            told.append({file, done, total});
+        };
+        QString file = store;
+        if (job == QLatin1String("export") || job == QLatin1String("small")) {
+            QBuffer buffer;
+            buffer.open(QIODevice::WriteOnly);
+            QCOMPARE(Export_Results(store, buffer, ResultSelection{}, sink), rows);
+        } else {
+            file = job == QLatin1String("csv") ? csv : store;
+            const QString target = test::New_User_Store(fixture.storePath());
+            QCOMPARE(Merge_Results(target, {file}, sink).value(0).added, rows);
+        }
+        if (job == QLatin1String("small")) {
+            QVERIFY(told.isEmpty());
+            return;
+        }
+        QVERIFY(told.size() >= 50 && told.size() <= 102);
+        qint64 last = -1;
+        for (const auto &[name, done, total] : told) {
+            QCOMPARE(name, file);
+            QCOMPARE(total, rows);
+            QVERIFY(done > last);
+            last = done;
+        }
+        QCOMPARE(std::get<1>(told.first()), qint64(0));
+        QCOMPARE(last, rows);
     }
 
     void exportOfAListingTakesItsRows()

@@ -11,6 +11,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace lumi;
 using namespace lumi::users;
 using lumi::test::UsersFixture;
@@ -27,9 +31,11 @@ struct Run {
     QString err;
 };
 
-Run Tool(const QStringList &arguments)
+Run Tool(const QStringList &arguments, const QString &errorFile = QString())
 {
     QProcess process;
+    if (!errorFile.isEmpty())
+        process.setStandardErrorFile(errorFile);
     process.start(QStringLiteral(LUMIVERA_RESULTS_TOOL), arguments);
     process.waitForFinished(120000);
     Run run;
@@ -191,6 +197,130 @@ private slots:
         QCOMPARE(Out(run), Caption(270).arg(QDir::toNativeSeparators(good), QStringLiteral("1"), QStringLiteral("0"))
                                + QLatin1Char('\n'));
         QCOMPARE(test::Stored_Scores(teacher), test::Stored_Scores(good));
+    }
+
+    // What another user may plant at the export's path, and the store
+    // itself: refused by name, nothing written through, nothing left
+    // beside.
+    void anExportNeverWritesThroughWhatItFinds_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<int>("caption");
+        QTest::newRow("a link to another file") << QStringLiteral("link") << 334;
+        QTest::newRow("a link to nothing yet") << QStringLiteral("dangling") << 334;
+        QTest::newRow("a link to the store") << QStringLiteral("store link") << 334;
+        QTest::newRow("the store itself") << QStringLiteral("store") << 336;
+        QTest::newRow("a file of another user") << QStringLiteral("other") << 335;
+        QTest::newRow("a pipe") << QStringLiteral("fifo") << 281;
+    }
+    void anExportNeverWritesThroughWhatItFinds()
+    {
+        QFETCH(QString, planted);
+        QFETCH(int, caption);
+        UsersFixture fixture;
+        const QString store = test::New_User_Store(fixture.folder.file(QStringLiteral("Users.dat")));
+        test::Insert_Scores(store, test::Awkward_Scores());
+        const QString victim = fixture.folder.file(QStringLiteral("notes.txt"));
+        QVERIFY(test::Write_File(victim, "someone's notes"));
+        QString out = fixture.folder.file(QStringLiteral("class.csv"));
+        if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(victim, out));
+        } else if (planted == QLatin1String("dangling")) {
+            QVERIFY(QFile::link(fixture.folder.file(QStringLiteral("made.txt")), out));
+        } else if (planted == QLatin1String("store link")) {
+            QVERIFY(QFile::link(store, out));
+        } else if (planted == QLatin1String("store")) {
+            out = store;
+        } else if (planted == QLatin1String("other")) {
+            if (::geteuid() != 0)
+                QSKIP("A file of another user needs root to make.");
+            QVERIFY(test::Write_File(out, "another user's file"));
+            QCOMPARE(::chown(QFile::encodeName(out).constData(), 65534, 65534), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(out).constData(), 0600), 0);
+        }
+        const QStringList before = QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                                         | QDir::NoDotAndDotDot);
+        const QByteArray storeBytes = test::Read_File(store);
+        const QString link = QFileInfo(out).symLinkTarget();
+
+        const Run run = Tool({QStringLiteral("export"), store, out});
+        QCOMPARE(run.exitCode, 1);
+        QCOMPARE(run.err, Caption(caption) + QLatin1Char(' ') + QDir::toNativeSeparators(out) + QLatin1Char('\n'));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(test::Read_File(victim), QByteArray("someone's notes"));
+        QCOMPARE(test::Read_File(store), storeBytes);
+        QCOMPARE(QFileInfo(out).symLinkTarget(), link);
+        QCOMPARE(QDir(fixture.folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                       | QDir::NoDotAndDotDot),
+                 before);
+        if (planted == QLatin1String("other"))
+            QCOMPARE(test::Read_File(out), QByteArray("another user's file"));
+    }
+
+    // An export replaces a file of the user's own, and the new file is the
+    // user's alone, whatever the umask.
+    void anExportReplacesTheUsersOwnFileForTheUserAlone()
+    {
+        UsersFixture fixture;
+        const QString store = test::New_User_Store(fixture.folder.file(QStringLiteral("Users.dat")));
+        test::Insert_Scores(store, test::Awkward_Scores());
+        const QString out = fixture.folder.file(QStringLiteral("class.csv"));
+        QVERIFY(test::Write_File(out, "last week's export"));
+        QCOMPARE(Tool({QStringLiteral("export"), store, out}).exitCode, 0);
+        QCOMPARE(test::Read_File(out), Exported(store));
+        QCOMPARE(QFileInfo(out).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    // On a terminal a long merge and export tell rows done of rows on the
+    // error stream; elsewhere (a pipe, a log) nothing but the results.
+    void longJobsTellTheirProgressOnATerminal()
+    {
+        UsersFixture fixture;
+        const QString store = test::New_User_Store(fixture.folder.file(QStringLiteral("class.dat")));
+        {
+            store::Connection connection(store::MainStoreConnection(store));
+            connection.execute(QStringLiteral(
+                "With recursive n(i) as (Select 1 union all Select i + 1 from n where i < 6000)"
+                " Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                " Select 'Student ' || (i % 30), 'Pairs', 'Food', i || '/10', i % 101, '2026-01-01', '10:00:00'"
+                " from n"));
+        }
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0);
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+        const auto told = [master] {
+            QByteArray bytes;
+            ::fcntl(master, F_SETFL, O_NONBLOCK);
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(master, buffer, sizeof buffer)) > 0;)
+                bytes.append(buffer, n);
+            return QString::fromUtf8(bytes);
+        };
+
+        const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+        Run run = Tool({QStringLiteral("merge"), target, store}, terminal);
+        QCOMPARE(run.exitCode, 0);
+        const QString shown = QDir::toNativeSeparators(store);
+        QString progress = told();
+        QVERIFY2(progress.contains(Caption(330).arg(shown, QStringLiteral("0"), QStringLiteral("6000"))),
+                 qPrintable(progress));
+        QVERIFY(progress.contains(Caption(330).arg(shown, QStringLiteral("3000"), QStringLiteral("6000"))));
+        QVERIFY(progress.contains(Caption(330).arg(shown, QStringLiteral("6000"), QStringLiteral("6000"))));
+
+        run = Tool({QStringLiteral("export"), store}, terminal);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, Exported(store));
+        progress = told();
+        QVERIFY2(progress.contains(Caption(330).arg(shown, QStringLiteral("6000"), QStringLiteral("6000"))),
+                 qPrintable(progress));
+        ::close(master);
+
+        run = Tool({QStringLiteral("export"), store});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(run.err.isEmpty());
     }
 
     void aTargetThatCannotBeOpenedIsNamedAndLeftAsItWas()

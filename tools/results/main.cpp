@@ -12,13 +12,15 @@
 #include "ResultsExchange.h"
 #include "Settings.h"
 #include "Store.h"
+#include "UserFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
+
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -81,6 +83,21 @@ QString Shown(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// Rows done of rows on the error stream, on one line rewritten in place,
+// when that stream is a terminal (a log or a pipe gets only the results).
+ProgressSink Terminal_Progress()
+{
+    if (!::isatty(STDERR_FILENO))
+        return {};
+    return [](const QString &file, qint64 done, qint64 total) {
+        std::fputs(("\r" + Caption(330).arg(Shown(file), QString::number(done), QString::number(total))).toUtf8().constData(),
+                   stderr);
+        if (done == total)
+            std::fputc('\n', stderr);
+        std::fflush(stderr);
+    };
+}
+
 int Export(const Arguments &args)
 {
     if (args.files.isEmpty() || args.files.size() > 2)
@@ -90,18 +107,23 @@ int Export(const Arguments &args)
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             throw FileError(out.errorString(), QStringLiteral("-"));
-        Export_Results(storePath, out, ResultSelection{});
+        Export_Results(storePath, out, ResultSelection{}, Terminal_Progress());
         if (!out.flush())
             throw FileError(out.errorString(), QStringLiteral("-"));
         return Done;
     }
-    // Written beside the file and put in its place only when complete.
-    QSaveFile out(args.files[1]);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(out.errorString(), args.files[1]);
-    const qint64 rows = Export_Results(storePath, out, ResultSelection{});
-    if (!out.commit())
-        throw FileError(out.errorString(), args.files[1]);
+    // Never written through a link or over another user's file or the
+    // store itself: written beside and put in place only when complete.
+    OutputFile out(args.files[1], 0600);
+    if (!out.Begin({storePath})) {
+        Print(stderr, out.Refusal_Text());
+        return Failed;
+    }
+    const qint64 rows = Export_Results(storePath, out.file(), ResultSelection{}, Terminal_Progress());
+    if (!out.Finish()) {
+        Print(stderr, out.Refusal_Text());
+        return Failed;
+    }
     Print(stdout, Caption(257).arg(QString::number(rows), Shown(args.files[1])));
     return Done;
 }
@@ -110,7 +132,7 @@ int Merge(const Arguments &args)
 {
     if (args.files.size() < 2)
         throw UsageError{args.command};
-    const QList<MergeReport> reports = Merge_Results(args.files[0], args.files.mid(1));
+    const QList<MergeReport> reports = Merge_Results(args.files[0], args.files.mid(1), Terminal_Progress());
     bool all = true;
     for (const MergeReport &report : reports) {
         if (report.merged) {

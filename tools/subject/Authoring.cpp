@@ -5,6 +5,7 @@
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "UserFiles.h"
 #include "VirtualFile.h"
 #include "Wave.h"
 
@@ -62,17 +63,36 @@ QByteArray Read_Bytes(const QString &path)
     return file.readAll();
 }
 
-// Writes next to the target and moves into place, so a failed build leaves
-// no half-made file under the target's name.
-void Move_Into_Place(const QString &part, const QString &target)
+// Why an output was refused, for a content author.
+QString Refusal(const OutputFile &out)
 {
-    if (!Move_Over(part, target)) {
-        QFile::remove(part);
-        throw SourceError(QStringLiteral("cannot write %1").arg(target));
+    const QString path = QDir::toNativeSeparators(out.path());
+    switch (out.refusal()) {
+    case OutputRefusal::None: break;
+    case OutputRefusal::Link: return QStringLiteral("%1 is a symbolic link; nothing is written through a link").arg(path);
+    case OutputRefusal::NotRegular: return QStringLiteral("%1 is not a regular file").arg(path);
+    case OutputRefusal::OtherOwner: return QStringLiteral("%1 belongs to another user and is not replaced").arg(path);
+    case OutputRefusal::Input: return QStringLiteral("%1 is also one of the files read, so it is not written").arg(path);
+    case OutputRefusal::System: break;
     }
+    return QStringLiteral("cannot write %1: %2").arg(path, out.systemError());
 }
 
 }  // namespace
+
+void Begin(OutputFile &out, const QStringList &inputs)
+{
+    if (!out.Begin(inputs))
+        throw SourceError(Refusal(out));
+}
+
+// Puts the output in place; a failed build leaves no half-made file under
+// the target's name.
+void Finish(OutputFile &out)
+{
+    if (!out.Finish())
+        throw SourceError(Refusal(out));
+}
 
 QList<SourcePhrase> Parse_Subject_Source(const QString &text, const QString &folder)
 {
@@ -202,6 +222,9 @@ QByteArray Speak(const QString &text, const QString &voice, const QString &espea
 
 void Build_Subject(const QString &sourcePath, const QString &outPath, const BuildOptions &options, QStringList *inputs)
 {
+    QStringList read;
+    if (!inputs)
+        inputs = &read;
     const QString folder = QFileInfo(sourcePath).absolutePath();
     QList<SourcePhrase> source;
     try {
@@ -209,8 +232,7 @@ void Build_Subject(const QString &sourcePath, const QString &outPath, const Buil
     } catch (const SourceError &error) {
         throw SourceError(sourcePath + QStringLiteral(": ") + error.message());
     }
-    if (inputs)
-        inputs->append(QFileInfo(sourcePath).absoluteFilePath());
+    inputs->append(QFileInfo(sourcePath).absoluteFilePath());
     QList<Phrase> phrases;
     for (const SourcePhrase &line : source) {
         Phrase phrase;
@@ -221,8 +243,7 @@ void Build_Subject(const QString &sourcePath, const QString &outPath, const Buil
         const QString where = QStringLiteral("%1: line %2: ").arg(sourcePath).arg(line.line);
         try {
             if (!line.wavePath.isEmpty()) {
-                if (inputs)
-                    inputs->append(line.wavePath);
+                inputs->append(line.wavePath);
                 phrase.sound = Read_Bytes(line.wavePath);
                 const QString problem = Check_Wave(phrase.sound);
                 if (!problem.isEmpty())
@@ -235,24 +256,30 @@ void Build_Subject(const QString &sourcePath, const QString &outPath, const Buil
         }
         phrases.append(phrase);
     }
+    OutputFile out(outPath);
+    Begin(out, *inputs);
+    out.file().close();
     try {
-        Write_Subject_File(outPath, options.programCode, phrases);
+        Write_Subject_Store(out.newPath(), options.programCode, phrases);
     } catch (const store::StoreError &error) {
         throw SourceError(QStringLiteral("%1: %2").arg(outPath, error.message()));
     }
+    Finish(out);
 }
 
 void Build_Virtual(const QString &sourcePath, const QString &outPath, const QString &templatePath,
                    const QString &installedFolder, QStringList *inputs)
 {
+    QStringList read;
+    if (!inputs)
+        inputs = &read;
     QList<VirtualSourceSubject> subjects;
     try {
         subjects = Parse_Virtual_Source(Read_Source(sourcePath));
     } catch (const SourceError &error) {
         throw SourceError(sourcePath + QStringLiteral(": ") + error.message());
     }
-    if (inputs)
-        inputs->append(QFileInfo(sourcePath).absoluteFilePath());
+    inputs->append(QFileInfo(sourcePath).absoluteFilePath());
 
     // Read every source phrase first: nothing is written for a source that
     // names a missing phrase.
@@ -263,7 +290,7 @@ void Build_Virtual(const QString &sourcePath, const QString &outPath, const QStr
         for (const VirtualSourcePhrase &line : subject.phrases) {
             const QString where = QStringLiteral("%1: line %2: ").arg(sourcePath).arg(line.line);
             const QString path = installed + line.fileName;
-            if (inputs && !inputs->contains(path))
+            if (!inputs->contains(path))
                 inputs->append(path);
             std::optional<Phrase> phrase;
             try {
@@ -285,19 +312,25 @@ void Build_Virtual(const QString &sourcePath, const QString &outPath, const QStr
         copies.append(phrases);
     }
 
-    const QString part = outPath + QStringLiteral(".part");
+    QFile templateFile;
+    if (!Open_Regular_File(templatePath, templateFile, nullptr))
+        throw SourceError(QStringLiteral("cannot read the template %1").arg(templatePath));
+    const QByteArray empty = templateFile.readAll();
+    OutputFile out(outPath);
+    Begin(out, *inputs + QStringList{templatePath});
+    if (out.file().write(empty) != empty.size())
+        throw SourceError(QStringLiteral("cannot write %1: %2").arg(outPath, out.file().errorString()));
+    out.file().close();
     try {
-        Create_Virtual_File(part, templatePath);
         for (qsizetype s = 0; s < subjects.size(); ++s) {
-            const qint64 key = Add_Virtual_Subject(part, subjects[s].name);
+            const qint64 key = Add_Virtual_Subject(out.newPath(), subjects[s].name);
             for (qsizetype p = 0; p < copies[s].size(); ++p)
-                Add_Virtual_Phrase(part, key, subjects[s].phrases[p].fileName, copies[s][p]);
+                Add_Virtual_Phrase(out.newPath(), key, subjects[s].phrases[p].fileName, copies[s][p]);
         }
     } catch (const store::StoreError &error) {
-        QFile::remove(part);
         throw SourceError(QStringLiteral("%1: %2").arg(outPath, error.message()));
     }
-    Move_Into_Place(part, outPath);
+    Finish(out);
 }
 
 QString Depfile_Text(const QString &target, const QStringList &inputs)

@@ -13,6 +13,8 @@
 // Virtual source: "[Subject name]" starts a virtual subject; each following
 // line "File.spa|N" adds a copy of phrase N of that installed subject.
 
+#include "UserFiles.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,6 +78,11 @@ void Build_Subject(const QString &sourcePath, const QString &outPath, const Buil
 // the installed subjects in installedFolder. *inputs as above.
 void Build_Virtual(const QString &sourcePath, const QString &outPath, const QString &templatePath,
                    const QString &installedFolder, QStringList *inputs = nullptr);
+
+// An output file of the tool (UserFiles.h): begun against the files read,
+// and put in place; a refusal throws SourceError saying why.
+void Begin(OutputFile &out, const QStringList &inputs);
+void Finish(OutputFile &out);
 
 // "target: input input" with blanks escaped, for the build's dependencies.
 QString Depfile_Text(const QString &target, const QStringList &inputs);

@@ -7,13 +7,13 @@
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "UserFiles.h"
 #include "VirtualFile.h"
 #include "Wave.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <cstdio>
@@ -103,17 +103,20 @@ bool Is_Virtual_File(const QString &path)
     return suffix.size() == 4 && suffix.startsWith(QLatin1Char('v'));
 }
 
-void Write_Output(const QString &path, const QByteArray &bytes)
+void Write_Output(const QString &path, const QByteArray &bytes, const QStringList &inputs)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw SourceError(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    OutputFile out(path);
+    Begin(out, inputs);
+    if (out.file().write(bytes) != bytes.size())
+        throw SourceError(QStringLiteral("cannot write %1: %2").arg(path, out.file().errorString()));
+    Finish(out);
 }
 
 void Write_Depfile(const Arguments &args, const QStringList &inputs)
 {
     if (!args.depfile.isEmpty())
-        Write_Output(args.depfile, Depfile_Text(QFileInfo(args.output).absoluteFilePath(), inputs).toUtf8());
+        Write_Output(args.depfile, Depfile_Text(QFileInfo(args.output).absoluteFilePath(), inputs).toUtf8(),
+                     inputs + QStringList{args.output});
 }
 
 int Build(const Arguments &args)
@@ -220,7 +223,7 @@ int Sound(const Arguments &args)
         throw SourceError(QStringLiteral("%1 has no phrase %2").arg(args.positional[0]).arg(number));
     if (phrase->sound.isEmpty())
         throw SourceError(QStringLiteral("phrase %1 of %2 has no sound").arg(number).arg(args.positional[0]));
-    Write_Output(args.output, phrase->sound);
+    Write_Output(args.output, phrase->sound, {args.positional[0]});
     return 0;
 }
 

@@ -12,6 +12,7 @@
 #include "StudyRun.h"
 #include "Tiling.h"
 #include "Twips.h"
+#include "UserFiles.h"
 #include "Widgets.h"
 
 #include <QComboBox>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTreeWidget>
 
 #include <functional>
@@ -397,20 +397,32 @@ void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &s
     QString path = platform().dialogs->Save_File_Name(Caption(254), suggestedName, Caption(255));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty()) {
+        // The dialog asks about replacing the name it returns; this one it
+        // has not seen.
         path += QStringLiteral(".csv");
+        const QFileInfo info(path);
+        if ((info.exists() || info.isSymLink())
+            && Message_Box(Caption(340).arg(QDir::toNativeSeparators(path)), G().ProductTitle, Buttons::YesNoDefaultNo,
+                           Icon::Question)
+                != Answer::Yes)
+            return;
+    }
     const QString shown = QDir::toNativeSeparators(path);
     QString problem;
     try {
-        // Written beside the file and put in its place only when complete.
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            throw FileError(file.errorString(), path);
-        const qint64 rows = Export_Results(User_Store_Path(), file, selection);
-        if (!file.commit())
-            throw FileError(file.errorString(), path);
-        Message_Box(Caption(257).arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok, Icon::Information);
-        return;
+        // Never through a link, over another user's file or the store:
+        // written beside and put in place only when complete.
+        OutputFile file(path, 0600);
+        if (file.Begin({User_Store_Path()})) {
+            const qint64 rows = Export_Results(User_Store_Path(), file.file(), selection);
+            if (file.Finish()) {
+                Message_Box(Caption(257).arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok,
+                            Icon::Information);
+                return;
+            }
+        }
+        problem = file.Refusal_Text();
     } catch (const FileError &error) {
         problem = error.message();
     } catch (const store::StoreError &error) {
@@ -428,11 +440,12 @@ void frmAdmin::btnClearDatabase_Click()
         const QString title = Caption(56);
         const QString first =
             Caption(57) + QLatin1Char(' ') + G().ProductTitle + QStringLiteral("\n\n") + Caption(58);
-        if (Message_Box(first, title, Buttons::YesNo, Icon::None) != Answer::Yes)
+        // No is the default: Enter pressed by a slip keeps everything.
+        if (Message_Box(first, title, Buttons::YesNoDefaultNo, Icon::None) != Answer::Yes)
             return;
         const QString second =
             G().ProductTitle + QLatin1Char(' ') + Caption(59) + QStringLiteral("\n\n") + Caption(60);
-        if (Message_Box(second, title, Buttons::YesNo, Icon::None) != Answer::Yes)
+        if (Message_Box(second, title, Buttons::YesNoDefaultNo, Icon::None) != Answer::Yes)
             return;
         Delete_Study_Files();
         QString error;
