@@ -175,6 +175,10 @@ void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> 
                          QMetaObject::invokeMethod(
                              view,
                              [view, moved] {
+                                 // A dimmed view takes no choice, from the
+                                 // keys or from assistive tools alike.
+                                 if (!view->isEnabled())
+                                     return;
                                  const QModelIndexList selected = view->selectionModel()->selectedIndexes();
                                  if (selected.size() != 1 || selected.first() == view->currentIndex())
                                      return;
@@ -228,7 +232,10 @@ void Click_On_Press_And_Release(QPushButton *button)
     button->installEventFilter(new ClickFilter(button));
 }
 
-BusyWindow::BusyWindow(QWidget *window) : m_window(window), m_focus(window ? window->focusWidget() : nullptr)
+BusyWindow::BusyWindow(QWidget *window)
+    : m_window(window),
+      m_focus(window ? window->focusWidget() : nullptr),
+      m_wasDisabled(window && window->testAttribute(Qt::WA_ForceDisabled))
 {
     if (m_window)
         m_window->setEnabled(false);
@@ -241,8 +248,10 @@ BusyWindow::~BusyWindow()
 
 void BusyWindow::Release()
 {
-    if (!m_window)
+    if (!m_window || m_wasDisabled) {
+        m_window = nullptr;
         return;
+    }
     m_window->setEnabled(true);
     if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
         m_focus->setFocus();

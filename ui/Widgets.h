@@ -62,7 +62,8 @@ void Click_On_Press_And_Release(QPushButton *button);
 
 // Keeps a window disabled while it works. Enabling it again (Release or the
 // end of the scope) gives the keyboard focus back to the control that had
-// it, which Qt takes away from a disabled control.
+// it, which Qt takes away from a disabled control. A window that was
+// disabled already (the main window while nobody is logged in) stays so.
 class BusyWindow {
 public:
     explicit BusyWindow(QWidget *window);
@@ -74,6 +75,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    bool m_wasDisabled = false;
 };
 
 // Gives label the picture draw makes, the first time the label is shown (at

@@ -97,8 +97,11 @@ class Desktop:
         if not os.access(launcher, os.X_OK):
             raise Failure(f"{launcher} is missing: the desktop accessibility bus (at-spi2-core) is not installed")
 
-        x = start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"], self.env,
-                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        # -noreset: the server would otherwise start over when its last
+        # client leaves (the accessibility bus launcher, which only sets a
+        # property), and refuse the centre that connects meanwhile.
+        x = start(["Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                  self.env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         self.processes.append(x)
         self.env["DISPLAY"] = ":" + read_line(x.stdout, "The X server (Xvfb)")
 
@@ -238,6 +241,13 @@ class Tree:
                 return
         raise Failure(f"{self.name(node)!r} offers no {action!r} action, only {names}")
 
+    def sensitive(self, node):
+        """Not dimmed: a screen reader says "dimmed" of a control that takes nothing."""
+        try:
+            return node.getState().contains(self.atspi.STATE_SENSITIVE)
+        except Exception:
+            return False
+
     def selected(self, node):
         try:
             return node.getState().contains(self.atspi.STATE_SELECTED)
@@ -298,9 +308,11 @@ def walk_through(tree, captions, program):
     log("Logged in through the tree")
 
     # The main window: a folder opened and a subject chosen from the tree.
-    subjects = tree.find("the subject tree",
-                         lambda n: named(n, captions[14]) and tree.showing(n) and tree.role(n) in (
-                             a.ROLE_TREE, a.ROLE_TREE_TABLE), app)
+    # The login button's press is carried out a moment later (Qt animates
+    # it); until then the main window behind is dimmed and takes nothing.
+    subjects = tree.find("the subject tree, no longer dimmed",
+                         lambda n: named(n, captions[14]) and tree.showing(n) and tree.sensitive(n)
+                         and tree.role(n) in (a.ROLE_TREE, a.ROLE_TREE_TABLE), app)
     folder = tree.find("a folder of subjects",
                        lambda n: tree.description(n) == captions[596] and tree.showing(n), subjects)
     log(f"Folder: {tree.name(folder)!r}")
@@ -325,7 +337,8 @@ def walk_through(tree, captions, program):
 
     # The activity, started by its button's press.
     button = tree.find("the Flashcards button",
-                       lambda n: is_role(n, a.ROLE_PUSH_BUTTON) and named(n, captions[590]) and tree.showing(n), app)
+                       lambda n: is_role(n, a.ROLE_PUSH_BUTTON) and named(n, captions[590]) and tree.showing(n)
+                       and tree.sensitive(n), app)
     tree.act(button, "Press")
     log("Flashcards pressed")
     window = tree.find("the activity's window",
@@ -387,7 +400,11 @@ def main():
         return 1
     finally:
         desktop.down()
-        shutil.rmtree(scratch, ignore_errors=True)
+        # Kept for a look at what the centre wrote (its study file, its log).
+        if os.environ.get("LUMIVERA_KEEP_SCRATCH"):
+            log(f"Scratch folder kept: {scratch}")
+        else:
+            shutil.rmtree(scratch, ignore_errors=True)
 
 
 if __name__ == "__main__":

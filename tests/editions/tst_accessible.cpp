@@ -393,6 +393,38 @@ private slots:
         QVERIFY(fake.openedTargets[2].endsWith(QLatin1String("subjects.htm")));
     }
 
+    // Behind the login window the main window is dimmed: a subject chosen or
+    // an activity pressed there by a screen reader's tools does nothing
+    // until somebody has logged in (the study file would name no student).
+    void nothingStartsBeforeLogin()
+    {
+        bool checked = false;
+        std::unique_ptr<Centre> centre = Start_Centre([&](frmMain &main) {
+            main.show();
+            main.After_Show();
+            QVERIFY(!main.isEnabled());
+            SubjectTree &tree = *main.subjectTree;
+            tree.Node(1)->setExpanded(true);
+            QTreeWidgetItem *subject = tree.Node(1)->child(1);
+            QAccessibleInterface *node = Node_Interface(main.TreeFolders, subject);
+            QVERIFY(node && node->actionInterface());
+            node->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+            // The choice is followed once the events are handled.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            QVERIFY(!main.isEnabled());
+            QVERIFY(tree.Selected() != subject);
+            QAccessibleInterface *button = QAccessible::queryAccessibleInterface(main.activityPanel->btnAct[0]);
+            QVERIFY(!button->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            checked = true;
+        });
+        QVERIFY(centre);
+        QVERIFY(checked);
+        QVERIFY(centre->fake.starts.isEmpty());
+        QVERIFY(centre->main.isEnabled());
+    }
+
     // The results viewer in each of its views, with the chart, and the
     // editor of the students' own subjects.
     void viewerAndEditor()
