@@ -48,6 +48,9 @@
 #include <QListWidget>
 #include <QMetaEnum>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,8 +172,56 @@ class tst_Accessible : public QObject {
         if (Name_Of(object).trimmed().isEmpty())
             problems << QStringLiteral("%1: the window has no name").arg(where);
         Walk(where, object, QString(), texts);
+        Clipped(where, window);
     }
     void Walk(const QString &where, QWidget *window) { Walk(where, window, allowed); }
+    // Texts cut off by their control: every visible label and button's
+    // text fits the room its control gives it (run also at a scale factor
+    // of 2, where fonts and windows are scaled apart).
+    void Clipped(const QString &where, QWidget *window)
+    {
+        for (QWidget *w : window->findChildren<QWidget *>()) {
+            if (!w->isVisibleTo(window) || w->width() <= 0)
+                continue;
+            QString text;
+            bool wrap = false;
+            QRect room = w->contentsRect();
+            if (auto *label = qobject_cast<QLabel *>(w)) {
+                if (label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+                    continue;
+                text = label->text();
+                wrap = label->wordWrap();
+                const int margin = label->margin();
+                room.adjust(margin, margin, -margin, -margin);
+            } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
+                text = button->text();
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = text;
+                if (qobject_cast<QCheckBox *>(w)) {
+                    room = w->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, w);
+                    // A check box as tall as two lines wraps its text (the
+                    // profile window's).
+                    wrap = w->height() >= 2 * w->fontMetrics().lineSpacing();
+                } else if (qobject_cast<QRadioButton *>(w)) {
+                    room = w->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, w);
+                } else if (qobject_cast<QPushButton *>(w)) {
+                    room = w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w);
+                }
+            } else {
+                continue;
+            }
+            text.remove(QLatin1Char('&'));
+            if (text.trimmed().isEmpty())
+                continue;
+            const QRect need = w->fontMetrics().boundingRect(
+                room, (wrap ? int(Qt::TextWordWrap) : 0) | Qt::AlignLeft | Qt::AlignTop, text);
+            if (need.width() > room.width() || need.height() > room.height())
+                problems << QStringLiteral("%1: %2 (%3) cuts \"%4\": it needs %5x%6, it has %7x%8")
+                                .arg(where, QString::fromLatin1(w->metaObject()->className()), w->objectName(), text)
+                                .arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+        }
+    }
     void Report()
     {
         const QStringList found = std::exchange(problems, {});
