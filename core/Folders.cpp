@@ -55,8 +55,8 @@ bool Copy_File_Private(const QString &source, const QString &target)
     return complete;
 }
 
-// Makes a folder and any missing folders above it, each new one for its
-// owner alone.
+}  // namespace
+
 bool Make_Private_Path(const QString &path)
 {
     const QString clean = QDir::cleanPath(QDir(path).absolutePath());
@@ -67,8 +67,6 @@ bool Make_Private_Path(const QString &path)
         return false;
     return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
 }
-
-}  // namespace
 
 QString With_Separator(const QString &path)
 {
@@ -450,6 +448,24 @@ void Copy_Folder(const QString &source, const QString &target)
     }
 }
 
+QStringList Machine_Subjects_Folders()
+{
+    QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/usr/local/share/:/usr/share/");
+    QStringList folders;
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        // Relative entries mean nothing here and are passed over.
+        if (!QDir::isAbsolutePath(dir))
+            continue;
+        const QString folder = With_Separator(QDir::cleanPath(dir)) + QStringLiteral("lumivera") + QDir::separator()
+            + G().ProgramCode + QDir::separator() + Caption(10) + QDir::separator();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    return folders;
+}
+
 void Set_Paths()
 {
     Globals &g = G();
@@ -471,8 +487,12 @@ void Set_Paths()
         // program; an existing folder is never overwritten.
         if (!QDir(g.DataDir + Caption(11)).exists())
             Copy_Folder(programFolder + Caption(11), g.DataDir + Caption(11));
+        g.UserSubjectsDir = g.DataDir + Caption(10) + QDir::separator();
+        g.MachineSubjectsDirs = Machine_Subjects_Folders();
     } else {
         g.DataDir = programFolder;
+        g.UserSubjectsDir.clear();
+        g.MachineSubjectsDirs.clear();
     }
     g.InstalledSubjectsDir = programFolder + Caption(10) + QDir::separator();
     g.VirtualSubjectsDir = g.DataDir + Caption(11) + QDir::separator();

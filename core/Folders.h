@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -66,13 +67,21 @@ bool File_Exists(const QString &path);
 bool Folder_Is_Read_Only(const QString &folder);
 // The per-user application data folder (created when missing), or "".
 QString Get_Application_Data_Folder();
+// Makes a folder and any missing folders above it, each new one for its
+// owner alone (0700 whatever the umask); true when the folder is there.
+bool Make_Private_Path(const QString &path);
 // Copies a folder with all its contents; the copies are their owner's
 // alone (folders 0700, files 0600, or 0700 for files that may be run).
 void Copy_Folder(const QString &source, const QString &target);
+// The machine's subject folders: "lumivera/<ProgramCode>/" and caption 10
+// under each folder of $XDG_DATA_DIRS (by default /usr/local/share and
+// /usr/share), in that order.
+QStringList Machine_Subjects_Folders();
 // Decides DataDir (creating it for its owner alone and seeding it when
-// needed) and the subject and activity folders. When no data folder can be
-// found or made, says so and ends the program: profiles and results kept
-// anywhere else would be lost at the next start.
+// needed) and the subject and activity folders; a read-only program folder
+// adds the user's own and the machine's subject folders. When no data folder
+// can be found or made, says so and ends the program: profiles and results
+// kept anywhere else would be lost at the next start.
 void Set_Paths();
 // Writes "ProgramDir", "InstalledSubjectsDir" and "VirtualSubjectsDir" to the
 // settings key when they differ (letter case ignored) from the stored ones.

@@ -25,6 +25,11 @@ struct Globals {
     QString InstalledSubjectsDir;
     QString VirtualSubjectsDir;
     QString ActivitiesDir;
+    // Where else installed subjects are found (subjects/SubjectFolders.h):
+    // the user's own folder and the machine's folders, looked in before
+    // InstalledSubjectsDir. Both empty when the program folder is writable.
+    QString UserSubjectsDir;
+    QStringList MachineSubjectsDirs;
 
     QString CurrentUserName;
     bool bSubjectsChanged = false;

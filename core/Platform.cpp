@@ -223,6 +223,7 @@ public:
 class NoDialogs final : public DialogSeam {
 public:
     QString Save_File_Name(const QString &, const QString &, const QString &) override { return QString(); }
+    QString Open_File_Name(const QString &, const QString &) override { return QString(); }
 };
 
 class ProcessExit final : public ExitSeam {

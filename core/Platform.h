@@ -122,6 +122,9 @@ public:
     // file name) in the user's documents folder. The chosen path, or "" when
     // the user cancelled.
     virtual QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) = 0;
+    // The open dialog for an existing file, starting in the documents
+    // folder. The chosen path, or "" when the user cancelled.
+    virtual QString Open_File_Name(const QString &title, const QString &filter) = 0;
 };
 
 class ExitSeam {

@@ -4,6 +4,7 @@
 #include "Globals.h"
 #include "Store.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,7 +258,7 @@ void Delete_Virtual_Folder(const QString &fileName)
 std::optional<CopiedSubject> Copy_Subject_Into(const QString &folderFile, const QString &name,
                                                const QString &installedFile)
 {
-    const QList<Phrase> sources = Read_Phrases(G().InstalledSubjectsDir + installedFile);
+    const QList<Phrase> sources = Read_Phrases(Subject_Path(installedFile));
     if (sources.size() > MaxSubjectPhrases)
         return std::nullopt;
     CopiedSubject copied;

@@ -69,7 +69,7 @@ struct CopiedSubject {
     qint64 nParent = 0;
     QList<VirtualPhrase> phrases;  // the copies, in the installed file's order
 };
-// Copies an installed subject (a file of InstalledSubjectsDir) with all its
+// Copies an installed subject (named as Subject_Path resolves it) with all its
 // phrases into a folder file as a new subject of that name, in one
 // transaction. Nothing when the installed file holds more than ten phrases,
 // which no activity could study.

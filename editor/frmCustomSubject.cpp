@@ -11,6 +11,8 @@
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
+#include "frmWordList.h"
 #include "Tiling.h"
 #include "Twips.h"
 #include "VirtualFile.h"
@@ -181,6 +183,11 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
     mnuCopyToVirtual->setShortcut(QKeySequence::Copy);
     mnuCopyToVirtual->setShortcutContext(Qt::WidgetShortcut);
     TreeSubjects->addAction(mnuCopyToVirtual);
+    mnuFromWordList = mnuCopy->addAction(QString());
+    mnuFromWordList->setObjectName(QStringLiteral("mnuFromWordList"));
+    mnuFromWordList->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuFromWordList->setShortcutContext(Qt::WindowShortcut);
+    addAction(mnuFromWordList);
     // Nothing is selected yet.
     Set_Commands_For(nullptr);
     Set_Copy_Command();
@@ -204,6 +211,7 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
     connect(mnuDelete, &QAction::triggered, this, &frmCustomSubject::Delete);
     connect(btnDone, &QPushButton::clicked, this, &QWidget::close);
     connect(mnuCopyToVirtual, &QAction::triggered, this, &frmCustomSubject::Copy_To_Selected);
+    connect(mnuFromWordList, &QAction::triggered, this, &frmCustomSubject::New_Subject_From_Word_List);
 
     connect(TreeSubjects, &EditorTree::mouseDown, this, &frmCustomSubject::TreeSubjects_MouseDown);
     connect(TreeSubjects, &EditorTree::nodeClick, this, &frmCustomSubject::TreeSubjects_NodeClick);
@@ -362,6 +370,7 @@ void frmCustomSubject::Load()
         mnuDelete->setText(Caption(24));
         mnuRename->setText(Caption(84));
         mnuCopyToVirtual->setText(Caption(201));
+        mnuFromWordList->setText(Caption(454));
         TreeSubjects->setAccessibleName(Caption(2));
         TreeSubjects->setAccessibleDescription(Caption(203));
         TreeSubjects->setToolTip(Caption(203));
@@ -383,7 +392,7 @@ void frmCustomSubject::Fill_Installed_Tree()
 {
     QTreeWidgetItem *root = TreeSubjects->topLevelItem(0);
     qDeleteAll(root->takeChildren());
-    File1 = List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+    File1 = Subject_Names();
     MessageSeam &messages = *platform().messages;
     for (int i = 0; i < File1.size(); ++i) {
         const QString title = Proper_Title(File1.at(i));
@@ -393,6 +402,24 @@ void frmCustomSubject::Fill_Installed_Tree()
             messages.Set_Notice_Text(title);
         QCoreApplication::processEvents();
     }
+}
+
+void frmCustomSubject::New_Subject_From_Word_List()
+{
+    frmWordList dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.madeFileName.isEmpty())
+        return;
+    const QString made = dialog.madeFileName;
+    Fill_Installed_Tree();
+    const int position = int(File1.indexOf(made));
+    QTreeWidgetItem *root = TreeSubjects->topLevelItem(0);
+    if (position >= 0 && position < root->childCount())
+        Select(TreeSubjects, root->child(position));
+    G().bSubjectsChanged = true;
+    if (refreshSubjects)
+        refreshSubjects();
+    Message_Box(Caption(477) + QLatin1Char(' ') + Proper_Title(made).trimmed(), Default_Title(), Buttons::Ok,
+                Icon::Information);
 }
 
 void frmCustomSubject::Fill_Virtual_Tree()
@@ -425,7 +452,7 @@ void frmCustomSubject::Load_Installed_Phrases(int position)
     const QString file = File1.value(position);
     Disabled_While disabled(this);
     try {
-        for (const Phrase &phrase : Read_Phrases(G().InstalledSubjectsDir + file)) {
+        for (const Phrase &phrase : Read_Phrases(Subject_Path(file))) {
             QTreeWidgetItem *child = Add_Node(TreeSubjects, node, phrase.translation, 9);
             Set_Tag(child, NodeTag::Phrase(file, phrase));
         }

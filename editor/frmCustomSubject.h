@@ -77,6 +77,9 @@ public:
     // The keyboard's drop: the left tree's selected node onto the right
     // tree's selected node, by the rules and messages of a drop.
     void Copy_To_Selected();
+    // A word list made into a new installed subject, which then shows in
+    // both trees (the main window's is rebuilt at once).
+    void New_Subject_From_Word_List();
 
     // Node kinds by boldness.
     static bool Is_Bold(const QTreeWidgetItem *node);
@@ -104,9 +107,11 @@ public:
     QAction *mnuNew = nullptr;
     QAction *mnuDelete = nullptr;
     QAction *mnuRename = nullptr;
-    // The left tree's menu: its one command copies the selected node.
+    // The left tree's menu: it copies the selected node, or makes a word
+    // list into a subject (also Ctrl+L anywhere in the window).
     QMenu *mnuCopy = nullptr;
     QAction *mnuCopyToVirtual = nullptr;
+    QAction *mnuFromWordList = nullptr;
     QTimer *Timer1 = nullptr;
     QTimer *TimerEdit = nullptr;
 

@@ -4,6 +4,7 @@
 #include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
+#include "SubjectFolders.h"
 #include "Tiling.h"
 #include "Twips.h"
 #include "Widgets.h"
@@ -65,6 +66,11 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
     for (QPushButton *button : {btnCancel, btnOK})
         button->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     btnOK->setDefault(true);
+    if (!Subject_Changes_In_Place(phrase.field(0).value_or(QString()))) {
+        setFixedSize(Twips(5250), Twips(3420 + 600));
+        lblOwnCopy = Edit_Label(this, QStringLiteral("lblOwnCopy"), Caption(452), 150, 3330, 4965, 600);
+        lblOwnCopy->setWordWrap(true);
+    }
     // The labels name their boxes to a screen reader.
     lblPhrase->setBuddy(txtPhrase);
     lblTranslation->setBuddy(txtTranslation);

@@ -30,6 +30,9 @@ public:
     QLineEdit *txtTranslation2 = nullptr;
     QPushButton *btnCancel = nullptr;
     QPushButton *btnOK = nullptr;
+    // Shown below the buttons when the subject is installed for everyone:
+    // the change goes into the user's own copy of it.
+    QLabel *lblOwnCopy = nullptr;
 
     NodeTag tag;
     NodeTag savedTag;

@@ -5,7 +5,8 @@
 # check, and every installed edition, started as an
 # unprivileged user from its read-only program folder, reaches its login
 # window, keeps its data in that user's data folder and writes nothing under
-# the prefix.
+# the prefix; its subject tree lists the shipped subjects with one added to a
+# machine folder (XDG_DATA_DIRS) and one to the user's own folder.
 #   scripts/check-install.sh BUILD_FOLDER
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
@@ -113,10 +114,33 @@ for entry in "${entries[@]}"; do
   home="$scratch/home-$code"
   mkdir -p "$home/data" "$home/config" "$home/runtime" "$home/tmp"
   chmod 700 "$home/runtime"
+  # Subjects added on the installed system: one for every account in a
+  # machine folder under XDG_DATA_DIRS, one in the user's own folder.
+  installed_name="$(caption 10 "$language")"
+  machine="$scratch/share/lumivera/$code/$installed_name"
+  own="$home/data/$title/$installed_name"
+  mapfile -t shipped < <(find "$prefix/lib/lumivera/$code/$installed_name" -maxdepth 1 -type f -name "*.${code:3}" | sort)
+  mkdir -p "$machine" "$own"
+  cp "${shipped[0]}" "$machine/Added_For_Everyone.${code:3}"
+  cp "${shipped[1]}" "$own/Added_By_Me.${code:3}"
   [ "${#as_user[@]}" -gt 0 ] && chown -R 65534:65534 "$home"
+  run_env=(env -i PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8 XDG_DATA_DIRS="$scratch/share:/usr/share"
+    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp")
 
-  "${as_user[@]}" env -i PATH=/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$home" LANG=C.UTF-8 \
-    XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" TMPDIR="$home/tmp" \
+  # The subject tree the centre builds, as that user, from the read-only
+  # program folder: the shipped subjects and both added ones.
+  tree="$("${as_user[@]}" "${run_env[@]}" QT_QPA_PLATFORM=offscreen \
+    "$builddir/tests/packaging/lumi_tree_probe" "$prefix/lib/lumivera/$code" "$code" 2>"$scratch/$code-tree.log")" \
+    || { cat "$scratch/$code-tree.log" >&2; fail "$code: the subject tree could not be built"; }
+  grep -qxF "Added For Everyone|$machine/Added_For_Everyone.${code:3}" <<<"$tree" \
+    || { echo "$tree" >&2; fail "$code: the subject of the machine folder is not in the tree"; }
+  grep -qxF "Added By Me|$own/Added_By_Me.${code:3}" <<<"$tree" \
+    || { echo "$tree" >&2; fail "$code: the subject of the user's folder is not in the tree"; }
+  from_program="$(grep -cF "|$prefix/lib/lumivera/$code/$installed_name/" <<<"$tree" || true)"
+  [ "$from_program" -eq "${#shipped[@]}" ] && [ "$(wc -l <<<"$tree")" -eq $(( ${#shipped[@]} + 2 )) ] \
+    || { echo "$tree" >&2; fail "$code: the tree does not list the ${#shipped[@]} shipped subjects and the two added"; }
+
+  "${as_user[@]}" "${run_env[@]}" DISPLAY="$DISPLAY" \
     "$prefix/bin/lumivera-$code" >"$scratch/$code.log" 2>&1 &
   centre=$!
   shown=""
@@ -137,7 +161,8 @@ for entry in "${entries[@]}"; do
   [ -d "$data/$virtual_folder" ] || fail "$code did not seed $data/$virtual_folder"
   kill "$centre"
   wait "$centre" 2>/dev/null || true
-  echo "$code: login window \"$shown\", data in $data"
+  echo "$code: login window \"$shown\", data in $data; the tree lists ${#shipped[@]} shipped subjects," \
+    "one from $machine and one from $own"
 done
 
 [ "$before" = "$(snapshot)" ] || { diff <(echo "$before") <(snapshot) >&2 || true; fail "something was written under $prefix"; }

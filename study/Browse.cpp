@@ -7,6 +7,7 @@
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "Wave.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,6 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
         return result;
     }
     MessageSeam &messages = *platform().messages;
-    const QString dir = G().InstalledSubjectsDir;
     QList<bool> flagged(entries, false);
     int misses = 0;
     platform().clock->Randomize();
@@ -77,7 +77,7 @@ RandomPhrases Get_Random_Phrases(const QStringList &installedFiles)
         std::optional<Phrase> phrase;
         if (Check_Subject(file) == QLatin1String(SubjectValid)) {
             try {
-                const QString path = dir + file;
+                const QString path = Subject_Path(file);
                 const int count = Phrase_Count(path);
                 if (count > 0) {
                     phrase = Read_Drawn_Phrase(path, Draw_Below(count) + 1, WithSound::No);
@@ -124,7 +124,7 @@ QString Selected_Phrase_Sound_Path()
 void Listen_to_Phrase(const NodeTag &phrase)
 {
     const QString file = phrase.field(0).value_or(QString());
-    const QString path = G().InstalledSubjectsDir + file;
+    const QString path = Subject_Path(file);
     if (file.isEmpty() || !File_Exists(path))
         return;
     const QString folder = Temp_Folder();
@@ -162,11 +162,13 @@ PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, co
 {
     PhraseEdit edit;
     const QString file = phrase.field(0).value_or(QString());
-    const QString path = G().InstalledSubjectsDir + file;
+    const QString source = Subject_Path(file);
+    bool copied = false;
+    QString path;
     try {
-        if (!File_Exists(path))
+        if (!File_Exists(source))
             throw std::runtime_error((Caption(172) + QLatin1Char(' ') + file).toStdString());
-        const std::optional<Phrase> stored = Read_Phrase(path, phrase.number(), WithSound::No);
+        const std::optional<Phrase> stored = Read_Phrase(source, phrase.number(), WithSound::No);
         if (!stored)
             throw std::runtime_error(Missing_Phrase_Text(file, phrase.number()).toStdString());
         const auto keep = [](const QString &typed, const QString &old) {
@@ -176,12 +178,22 @@ PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, co
         const QString newPhrase = keep(phraseText, stored->phrase);
         const QString newTranslation = keep(translation, stored->translation);
         const QString newTranslation2 = keep(translation2, stored->translation2);
+        // A subject the user may not change (installed for everyone) is
+        // copied into the user's own folder first; the copy is changed.
+        QString error;
+        path = Writable_Subject_Path(file, &copied, &error);
+        if (path.isEmpty())
+            throw std::runtime_error(error.toStdString());
         if (!Write_Phrase_Texts(path, stored->number, newPhrase, newTranslation, newTranslation2))
             throw std::runtime_error(Missing_Phrase_Text(file, stored->number).toStdString());
         edit.saved = true;
         edit.tag = NodeTag::Phrase(file, stored->number, newPhrase, newTranslation, newTranslation2);
         edit.translation = newTranslation;
+        edit.copied = copied;
     } catch (const std::exception &error) {
+        // A copy made for a change that failed would only hide the original.
+        if (copied)
+            QFile::remove(path);
         Message_Box(Caption(171) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()),
                     Caption(111), Buttons::Ok, Icon::Exclamation);
     }

@@ -38,9 +38,12 @@ struct PhraseEdit {
     bool saved = false;
     NodeTag tag;          // the phrase's tag after the save: the stored texts
     QString translation;  // the node's new text
+    bool copied = false;  // the change went into a new copy in the user's folder
 };
 // Writes the non-blank boxes (trimmed) into the phrase's row; blank boxes keep
 // their stored text. A missing file or row is reported and nothing written.
+// A subject the user may not change in place (Subject_Changes_In_Place) is
+// copied into the user's own folder first, and the copy is changed.
 PhraseEdit Save_Phrase_Edit(const NodeTag &phrase, const QString &phraseText, const QString &translation,
                             const QString &translation2);
 

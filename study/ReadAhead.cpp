@@ -3,13 +3,14 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "SubjectCheck.h"
+#include "SubjectFolders.h"
 
 namespace lumi {
 
 StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children)
 {
     StudyPlan plan;
-    plan.dir = G().InstalledSubjectsDir;
+    plan.folders = Subject_Folders();
     plan.programCode = G().ProgramCode;
     if (subject.kind() != NodeKind::Subject && subject.kind() != NodeKind::VirtualSubject)
         return plan;
@@ -34,18 +35,21 @@ StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children
 const StudyReads::FileRead *StudyReads::Unchanged(const QString &fileName) const
 {
     const auto read = m_files.constFind(fileName);
-    if (read == m_files.constEnd() || m_dir != G().InstalledSubjectsDir || m_programCode != G().ProgramCode)
+    if (read == m_files.constEnd() || m_folders != Subject_Folders() || m_programCode != G().ProgramCode)
         return nullptr;
     if (m_checked)
         return &*read;
-    const std::optional<FileIdentity> now = Identity_Of(m_dir + fileName);
+    // A subject added meanwhile to an earlier folder hides the one read.
+    if (Subject_Path(fileName) != read->path)
+        return nullptr;
+    const std::optional<FileIdentity> now = Identity_Of(read->path);
     return now && *now == read->identity ? &*read : nullptr;
 }
 
 StudyReads StudyReads::Checked_Now() const
 {
     StudyReads checked;
-    checked.m_dir = m_dir;
+    checked.m_folders = m_folders;
     checked.m_programCode = m_programCode;
     for (auto read = m_files.constBegin(); read != m_files.constEnd(); ++read) {
         if (Unchanged(read.key()))
@@ -60,7 +64,7 @@ bool StudyReads::Exists(const QString &fileName) const
     // A file kept was a visible regular file when read (the store opens
     // regular files only, hidden names are not read ahead), and the same
     // file still is.
-    return Unchanged(fileName) || File_Exists(G().InstalledSubjectsDir + fileName);
+    return Unchanged(fileName) || File_Exists(Subject_Path(fileName));
 }
 
 QString StudyReads::Check(const QString &fileName) const
@@ -76,7 +80,7 @@ QList<Phrase> StudyReads::Phrases(const QString &fileName) const
     const FileRead *read = Unchanged(fileName);
     if (read && read->whole)
         return *read->whole;
-    return Read_Phrases(G().InstalledSubjectsDir + fileName, WithSound::Yes);
+    return Read_Phrases(Subject_Path(fileName), WithSound::Yes);
 }
 
 std::optional<Phrase> StudyReads::Phrase_Numbered(const QString &fileName, qint64 number) const
@@ -84,13 +88,13 @@ std::optional<Phrase> StudyReads::Phrase_Numbered(const QString &fileName, qint6
     const FileRead *read = Unchanged(fileName);
     if (read && read->numbered.contains(number))
         return read->numbered.value(number);
-    return Read_Phrase(G().InstalledSubjectsDir + fileName, number);
+    return Read_Phrase(Subject_Path(fileName), number);
 }
 
 std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::function<bool()> &cancelled)
 {
     auto reads = std::make_shared<StudyReads>();
-    reads->m_dir = plan.dir;
+    reads->m_folders = plan.folders;
     reads->m_programCode = plan.programCode;
     const auto stop = [&cancelled] { return cancelled && cancelled(); };
     for (const StudyPlanFile &file : plan.files) {
@@ -98,7 +102,9 @@ std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::f
             return nullptr;
         if (!Is_Subject_File_Name(file.name) || file.name.startsWith(QLatin1Char('.')))
             continue;
-        const QString path = plan.dir + file.name;
+        // Resolved here, on the worker: the plan's folders are the ones
+        // the click compares with.
+        const QString path = Subject_Path(file.name);
         // Kept only when the file was the same before and after the reads:
         // a change in between shows in its identity.
         const std::optional<FileIdentity> before = Identity_Of(path);
@@ -108,6 +114,7 @@ std::shared_ptr<StudyReads> StudyReads::Read(const StudyPlan &plan, const std::f
             if (Check_Subject_File(path, plan.programCode) != QLatin1String(SubjectValid))
                 continue;
             FileRead read;
+            read.path = path;
             read.identity = *before;
             if (file.whole)
                 read.whole = Read_Phrases(path, WithSound::Yes);

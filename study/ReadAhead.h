@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +25,7 @@
 
 namespace lumi {
 
-// What a run of one subject reads from the installed subjects folder: each
+// What a run of one subject reads from the installed subjects: each
 // file's check against the edition, and either every phrase of the file (an
 // installed subject) or phrases by number (a virtual subject, the random
 // phrases).
@@ -35,13 +36,13 @@ struct StudyPlanFile {
     bool operator==(const StudyPlanFile &other) const = default;
 };
 struct StudyPlan {
-    QString dir;
+    QStringList folders;  // the subject folders, in lookup order
     QString programCode;
     QList<StudyPlanFile> files;
     bool isEmpty() const { return files.isEmpty(); }
     bool operator==(const StudyPlan &other) const = default;
 };
-// The plan of a run of that subject with the folder and edition of G(); empty
+// The plan of a run of that subject with the folders and edition of G(); empty
 // for anything that is not a subject.
 StudyPlan Study_Plan(const NodeTag &subject, const QList<SubjectChild> &children);
 
@@ -55,13 +56,13 @@ public:
     // is looked at once per run.
     StudyReads Checked_Now() const;
 
-    // File_Exists(InstalledSubjectsDir + fileName).
+    // File_Exists(Subject_Path(fileName)).
     bool Exists(const QString &fileName) const;
     // Check_Subject(fileName).
     QString Check(const QString &fileName) const;
-    // Read_Phrases(InstalledSubjectsDir + fileName, WithSound::Yes).
+    // Read_Phrases(Subject_Path(fileName), WithSound::Yes).
     QList<Phrase> Phrases(const QString &fileName) const;
-    // Read_Phrase(InstalledSubjectsDir + fileName, number).
+    // Read_Phrase(Subject_Path(fileName), number).
     std::optional<Phrase> Phrase_Numbered(const QString &fileName, qint64 number) const;
 
     // Reads what the plan names; stops early (giving nothing) once
@@ -75,13 +76,14 @@ public:
 
 private:
     struct FileRead {
+        QString path;  // the file the name stood for
         FileIdentity identity;
         std::optional<QList<Phrase>> whole;
         QHash<qint64, std::optional<Phrase>> numbered;
     };
     const FileRead *Unchanged(const QString &fileName) const;
 
-    QString m_dir;
+    QStringList m_folders;
     QString m_programCode;
     QHash<QString, FileRead> m_files;
     bool m_checked = false;  // every file kept was found unchanged just now

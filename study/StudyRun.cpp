@@ -8,6 +8,7 @@
 #include "ReadAhead.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "Web.h"
 
 #include <QCoreApplication>
@@ -141,7 +142,7 @@ QString Checked(const StudyReads *reads, const QString &fileName)
 
 bool Exists(const StudyReads *reads, const QString &fileName)
 {
-    return reads ? reads->Exists(fileName) : File_Exists(G().InstalledSubjectsDir + fileName);
+    return reads ? reads->Exists(fileName) : File_Exists(Subject_Path(fileName));
 }
 
 }  // namespace
@@ -210,7 +211,6 @@ void Fill_Slot(const QString &folder, int count, const QString &file, const Phra
 int Fill_Slots_In(const QString &folder, const NodeTag &subject, const QList<SubjectChild> &children,
                   const StudyReads *reads)
 {
-    const QString dir = G().InstalledSubjectsDir;
     Delete_Study_Files_In(folder);
     int count = 0;
     const bool isVirtual = subject.field(1) == QStringLiteral("VIRTUALSUBJECT");
@@ -225,7 +225,7 @@ int Fill_Slots_In(const QString &folder, const NodeTag &subject, const QList<Sub
                 if (!Exists(reads, file) || Checked(reads, file) != QLatin1String(SubjectValid))
                     continue;
                 const std::optional<Phrase> phrase = reads ? reads->Phrase_Numbered(file, child.tag.number())
-                                                           : Read_Phrase(dir + file, child.tag.number());
+                                                           : Read_Phrase(Subject_Path(file), child.tag.number());
                 if (!phrase)
                     continue;  // the source changed since it was copied: pass it over
                 if (count >= StudySlots)
@@ -235,7 +235,7 @@ int Fill_Slots_In(const QString &folder, const NodeTag &subject, const QList<Sub
             }
         } else {
             const QString file = subject.fileName();
-            const QList<Phrase> phrases = reads ? reads->Phrases(file) : Read_Phrases(dir + file, WithSound::Yes);
+            const QList<Phrase> phrases = reads ? reads->Phrases(file) : Read_Phrases(Subject_Path(file), WithSound::Yes);
             if (phrases.size() > StudySlots)
                 throw std::runtime_error(
                     Caption(383).arg(file).arg(phrases.size()).arg(StudySlots).toStdString());

@@ -5,6 +5,7 @@
 #include "HandOffLimits.h"
 #include "Store.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "VirtualFile.h"
 #include "Wave.h"
 #include "Web.h"
@@ -56,7 +57,7 @@ QString Check_Subject(const QString &fileName)
 {
     if (!Is_Subject_File_Name(fileName))
         return Caption(174) + QStringLiteral(" \"") + fileName + QLatin1Char('"');
-    return Check_Subject_File(G().InstalledSubjectsDir + fileName, G().ProgramCode);
+    return Check_Subject_File(Subject_Path(fileName), G().ProgramCode);
 }
 
 QStringList Phrase_Size_Problems(const QList<PhraseSize> &sizes)

@@ -13,7 +13,7 @@ namespace lumi {
 inline constexpr const char *SubjectValid = "VALID";
 inline constexpr const char *WrongLanguage = "WRONG_LANGUAGE";
 
-// Checks the file of that name in InstalledSubjectsDir against ProgramCode:
+// Checks the subject of that name (Subject_Path) against ProgramCode:
 // "VALID", "WRONG_LANGUAGE*" followed by the code found in the file, the
 // message for a subject of more than ten phrases, the message naming the
 // first phrase too large for an activity to accept (HandOffLimits.h), or

@@ -152,9 +152,9 @@ void Write_Subject_Store(const QString &newPath, const QString &programCode, con
     });
 }
 
-void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases)
+void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases, int mode)
 {
-    OutputFile out(path);
+    OutputFile out(path, mode);
     if (!out.Begin())
         throw store::StoreError(out.Refusal_Text(), path);
     out.file().close();

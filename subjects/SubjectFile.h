@@ -69,7 +69,10 @@ bool Write_Phrase_Texts(const QString &path, qint64 number, const QString &phras
 void Write_Subject_Store(const QString &newPath, const QString &programCode, const QList<Phrase> &phrases);
 // The same as a file built beside path and put in its place only when
 // complete (OutputFile), so a failure leaves no half-written subject and
-// nothing is written through a link found at path. Throws store::StoreError.
-void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases);
+// nothing is written through a link found at path. mode: the new file's
+// rights before the umask (0600 for a file of the user's own folders).
+// Throws store::StoreError.
+void Write_Subject_File(const QString &path, const QString &programCode, const QList<Phrase> &phrases,
+                        int mode = 0666);
 
 }  // namespace lumi

@@ -56,16 +56,17 @@ public:
 
 // Qt's own dialog, not the desktop's: it speaks the students' language (the
 // desktop's speaks the desktop's).
-QString Run_Save_Dialog(const QString &title, const QString &path, const QString &filter)
+QString Run_File_Dialog(const QString &title, const QString &path, const QString &filter, bool save)
 {
     QFileDialog dialog(Owner(), title, path, filter);
-    dialog.setObjectName(QStringLiteral("dlgSave"));
+    dialog.setObjectName(save ? QStringLiteral("dlgSave") : QStringLiteral("dlgOpen"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     // A name typed without the suggested name's suffix gets it before the
     // dialog asks whether to replace a file of that name.
-    dialog.setDefaultSuffix(QFileInfo(path).suffix());
+    if (save)
+        dialog.setDefaultSuffix(QFileInfo(path).suffix());
     dialog.setProxyModel(new StudentsFileList(&dialog));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
@@ -184,14 +185,26 @@ QSize DesktopScreen::Screen_Size()
     return screen ? screen->size() : QSize(1024, 768);
 }
 
+namespace {
+
+// The user's documents folder; where there is none, a dialog would open in
+// whatever folder the program was started from.
+QString Documents_Folder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return folder.isEmpty() || !QFileInfo(folder).isDir() ? QDir::homePath() : folder;
+}
+
+}  // namespace
+
 QString FileDialogs::Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter)
 {
-    // The user's documents folder; where there is none, the dialog would
-    // open in whatever folder the program was started from.
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
-        folder = QDir::homePath();
-    return Run_Save_Dialog(title, QDir(folder).filePath(suggestedName), filter);
+    return Run_File_Dialog(title, QDir(Documents_Folder()).filePath(suggestedName), filter, true);
+}
+
+QString FileDialogs::Open_File_Name(const QString &title, const QString &filter)
+{
+    return Run_File_Dialog(title, Documents_Folder(), filter, false);
 }
 
 WidgetPlatform::WidgetPlatform() : m_previous(platform())

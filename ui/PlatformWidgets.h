@@ -53,6 +53,7 @@ public:
 class FileDialogs final : public DialogSeam {
 public:
     QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) override;
+    QString Open_File_Name(const QString &title, const QString &filter) override;
 };
 
 // Installs the real seams; keeps them alive while it lives.

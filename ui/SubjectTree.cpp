@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "VirtualFile.h"
 #include "Widgets.h"
 
@@ -261,7 +262,7 @@ void SubjectTree::Plan_Reads()
 
 QStringList SubjectTree::Installed_Files() const
 {
-    return List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode);
+    return Subject_Names();
 }
 
 void SubjectTree::Create_Folders()
@@ -337,7 +338,9 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
         return;
     platform().clock->Randomize();
     if (Installed_Files().isEmpty()) {
-        Message_Box(Caption(131) + QStringLiteral(" \n\n") + G().InstalledSubjectsDir + QStringLiteral("\n\n")
+        // The folder named is the one subjects are added to.
+        const QString folder = G().UserSubjectsDir.isEmpty() ? G().InstalledSubjectsDir : G().UserSubjectsDir;
+        Message_Box(Caption(131) + QStringLiteral(" \n\n") + folder + QStringLiteral("\n\n")
                         + Caption(132) + QLatin1Char('\n'),
                     Default_Title(), Buttons::Ok, Icon::None);
         return;
@@ -434,7 +437,7 @@ void SubjectTree::Get_Phrases(const QString &fileName)
         return;
     BusyWindow busy(m_window);
     try {
-        for (const Phrase &phrase : Read_Phrases(G().InstalledSubjectsDir + fileName))
+        for (const Phrase &phrase : Read_Phrases(Subject_Path(fileName)))
             Add_Node(node, phrase.translation, NodeTag::Phrase(fileName, phrase), 9, 0);
     } catch (const std::exception &error) {
         qDeleteAll(node->takeChildren());

@@ -15,6 +15,7 @@
 #include "SideMenu.h"
 #include "TickerBox.h"
 #include "StudyRun.h"
+#include "SubjectFolders.h"
 #include "SubjectTree.h"
 #include "frmAdmin.h"
 #include "frmCustomSubject.h"
@@ -205,7 +206,7 @@ void frmMain::Get_Settings()
     const Globals &g = G();
     platform().clock->Randomize();
     const QString installed = g.DataDir + Caption(10);
-    if (!QDir(installed).exists() && !QDir().mkpath(installed)) {
+    if (!Make_Private_Path(installed)) {
         Show_Error_Box(QStringLiteral("Get_Settings"), Caption(176) + QLatin1Char(' ') + installed);
         return;
     }
@@ -403,7 +404,7 @@ void frmMain::Create_Virtual_Subjects()
 
 void frmMain::Open_Subjects_Folder()
 {
-    users::Open_Subjects_Folder();
+    lumi::Open_Subjects_Folder();
 }
 
 void frmMain::mouseMoveEvent(QMouseEvent *)

@@ -6,6 +6,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "NodeTag.h"
+#include "SubjectFolders.h"
 #include "Platform.h"
 #include "Settings.h"
 #include "frmMain.h"
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     splash.Set_Status_Text(lumi::Caption(12) + QStringLiteral(".  ") + lumi::Caption(13));
     // Sample texts from the staged subjects, so each edition shows its own.
     QStringList subjects;
-    for (const QString &name : QDir(lumi::G().InstalledSubjectsDir).entryList(QDir::Files, QDir::Name))
+    for (const QString &name : lumi::Subject_Names())
         subjects << lumi::Proper_Title(name).trimmed();
     if (subjects.isEmpty())
         subjects << QStringLiteral("Greetings");

@@ -154,12 +154,4 @@ void Complete_Login(const LoginEntry &entry, MainWindowLink &link)
     link.Apply_Login(G().CurrentUserName, entry.administrator);
 }
 
-void Open_Subjects_Folder()
-{
-    const QString folder = G().InstalledSubjectsDir;
-    if (!platform().web->Open_Folder(folder))
-        Message_Box(Caption(374) + QStringLiteral("\n\n") + QDir::toNativeSeparators(folder), Default_Title(),
-                    Buttons::Ok, Icon::Exclamation);
-}
-
 }  // namespace lumi::users

@@ -45,7 +45,4 @@ LoginCheck Check_Password(const LoginEntry &entry, const QString &typed, QString
 // greeting and title through the link.
 void Complete_Login(const LoginEntry &entry, MainWindowLink &link);
 
-// Shows InstalledSubjectsDir in the platform's file manager.
-void Open_Subjects_Folder();
-
 }  // namespace lumi::users

@@ -16,6 +16,7 @@
 #include "SubjectCheck.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "ReadAhead.h"
 #include "SubjectTree.h"
 #include "TestFolders.h"
@@ -118,7 +119,7 @@ void Shipped_Catalogue(int runs)
     folder.copySampleSubjects();
     test::FakePlatform fake;
     const QString dir = G().InstalledSubjectsDir;
-    const QStringList installed = List_Files(dir, QStringLiteral("*.") + G().LanguageCode);
+    const QStringList installed = Subject_Names();
     if (installed.isEmpty()) {
         std::printf("No shipped subjects in %s: build the target lumivera_subjects first.\n", qPrintable(dir));
         std::exit(1);
@@ -132,8 +133,8 @@ void Shipped_Catalogue(int runs)
     QString tenPhrases;
     QList<SubjectChild> mixed;
     for (const QString &file : installed) {
-        bytes += QFileInfo(dir + file).size();
-        const QList<Phrase> read = Read_Phrases(dir + file, WithSound::Yes);
+        bytes += QFileInfo(Subject_Path(file)).size();
+        const QList<Phrase> read = Read_Phrases(Subject_Path(file), WithSound::Yes);
         phrases += int(read.size());
         for (const Phrase &phrase : read)
             soundBytes += phrase.sound.size();
@@ -173,14 +174,14 @@ void Shipped_Catalogue(int runs)
     Row("subject click in the tree (lists its phrases)", Median(clicks), 1);
     Row("  its floor: read one subject file whole (one read)", Median_Ms(runs * int(installed.size()), [&] {
             static int next = 0;
-            QFile file(dir + installed[next++ % installed.size()]);
+            QFile file(Subject_Path(installed[next++ % installed.size()]));
             file.open(QIODevice::ReadOnly);
             if (file.readAll().isEmpty())
                 std::abort();
         }));
     Row("  piece: Check_Subject", Median_Ms(runs, [&] { Check_Subject(installed[0]); }));
-    Row("  piece: Phrase_Count", Median_Ms(runs, [&] { Phrase_Count(dir + installed[0]); }));
-    Row("  piece: Read_Phrases, texts", Median_Ms(runs, [&] { Read_Phrases(dir + installed[0]); }));
+    Row("  piece: Phrase_Count", Median_Ms(runs, [&] { Phrase_Count(Subject_Path(installed[0])); }));
+    Row("  piece: Read_Phrases, texts", Median_Ms(runs, [&] { Read_Phrases(Subject_Path(installed[0])); }));
 
     // An activity click, up to the program start, on the subject and on the
     // virtual subject, beside the floor of writing the same files. As a user
@@ -275,7 +276,7 @@ void Shipped_Catalogue(int runs)
                 subject = subjects->child(i);
         }
         activityClicks("activity click to program start (a subject of 10)", subject);
-        Row("  piece: Read_Phrases with sounds", Median_Ms(runs, [&] { Read_Phrases(dir + tenPhrases, WithSound::Yes); }));
+        Row("  piece: Read_Phrases with sounds", Median_Ms(runs, [&] { Read_Phrases(Subject_Path(tenPhrases), WithSound::Yes); }));
     }
     // The virtual subject as the tree holds one: a node with a phrase node
     // for each copy.
@@ -340,7 +341,7 @@ void Generated_Catalogue(int runs)
     // with the store layer alone.
     const Figure floorMs = Median_Ms(runs, [&] {
         int rows = 0;
-        rows += int(List_Files(G().InstalledSubjectsDir, QStringLiteral("*.spa")).size());
+        rows += int(Subject_Names().size());
         for (const QString &file : List_Files(G().VirtualSubjectsDir, QStringLiteral("*.vspa")))
             rows += int(Read_Virtual_Subjects(G().VirtualSubjectsDir + file).size());
         if (rows == 0)
@@ -348,7 +349,7 @@ void Generated_Catalogue(int runs)
     });
     const Figure everyFileMs = Median_Ms(std::max(1, runs / 2), [&] {
         for (const QString &file : installed)
-            Read_Phrases(G().InstalledSubjectsDir + file);
+            Read_Phrases(Subject_Path(file));
         for (const QString &file : List_Files(G().VirtualSubjectsDir, QStringLiteral("*.vspa")))
             Read_Virtual_Subjects(G().VirtualSubjectsDir + file);
     });

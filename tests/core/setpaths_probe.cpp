@@ -26,5 +26,7 @@ int main(int argc, char **argv)
     std::printf("DataDir=%s\nInstalledSubjectsDir=%s\nVirtualSubjectsDir=%s\nActivitiesDir=%s\nReadOnly=%d\n",
                 qPrintable(g.DataDir), qPrintable(g.InstalledSubjectsDir), qPrintable(g.VirtualSubjectsDir),
                 qPrintable(g.ActivitiesDir), int(lumi::Folder_Is_Read_Only(lumi::Program_Folder())));
+    std::printf("UserSubjectsDir=%s\nMachineSubjectsDirs=%s\n", qPrintable(g.UserSubjectsDir),
+                qPrintable(g.MachineSubjectsDirs.join(QLatin1Char(':'))));
     return 0;
 }

@@ -56,6 +56,8 @@ ProbeResult Run_Probe(const QString &programFolder, const QString &home, const Q
     env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? home + QStringLiteral("/data") : dataHome);
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     env.insert(QStringLiteral("TMPDIR"), home + QStringLiteral("/tmp"));
+    // Relative entries mean nothing; a repeated one counts once.
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), QStringLiteral("/srv/share/:share::/usr/share:/srv/share"));
     process.setProcessEnvironment(env);
     if (::getuid() == 0) {
         process.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
@@ -74,12 +76,6 @@ ProbeResult Run_Probe(const QString &programFolder, const QString &home, const Q
             result.values.insert(line.left(eq), line.mid(eq + 1));
     }
     return result;
-}
-
-int Mode(const QString &path)
-{
-    struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 
 QStringList Entries(const QString &folder)
@@ -146,6 +142,9 @@ private slots:
         QCOMPARE(result.values.value(QStringLiteral("InstalledSubjectsDir")),
                  program + QLatin1Char('/') + Installed_Folder_Name() + QLatin1Char('/'));
         QCOMPARE(result.values.value(QStringLiteral("ActivitiesDir")), program + QStringLiteral("/Activities/"));
+        // The program folder is the only place of subjects.
+        QCOMPARE(result.values.value(QStringLiteral("UserSubjectsDir")), QString());
+        QCOMPARE(result.values.value(QStringLiteral("MachineSubjectsDirs")), QString());
         // The probe file is gone, and a user's own "test.txt" is never touched.
         QCOMPARE(Entries(program), before);
         QVERIFY(Entries(home + QStringLiteral("/data")).isEmpty());
@@ -209,12 +208,20 @@ private slots:
         QCOMPARE(first.values.value(QStringLiteral("DataDir")), dataDir);
         const QString virtualDir = dataDir + Virtual_Folder_Name() + QLatin1Char('/');
         QCOMPARE(first.values.value(QStringLiteral("VirtualSubjectsDir")), virtualDir);
-        // Subjects and activities stay in the program folder.
+        // Shipped subjects and activities stay in the program folder; the
+        // user's own subjects and the machine's are looked up before them.
         QCOMPARE(first.values.value(QStringLiteral("ActivitiesDir")), program + QStringLiteral("/Activities/"));
+        QCOMPARE(first.values.value(QStringLiteral("InstalledSubjectsDir")),
+                 program + QLatin1Char('/') + Installed_Folder_Name() + QLatin1Char('/'));
+        QCOMPARE(first.values.value(QStringLiteral("UserSubjectsDir")), dataDir + Installed_Folder_Name() + QLatin1Char('/'));
+        const QString machine = QStringLiteral("/lumivera/") + lumi::Built_Program_Code() + QLatin1Char('/')
+            + Installed_Folder_Name() + QLatin1Char('/');
+        QCOMPARE(first.values.value(QStringLiteral("MachineSubjectsDirs")),
+                 QStringLiteral("/srv/share") + machine + QStringLiteral(":/usr/share") + machine);
         QCOMPARE(lumi::test::Read_File(virtualDir + QStringLiteral("Shipped.vspa")), QByteArray("shipped"));
-        QCOMPARE(Mode(dataDir), 0700);
-        QCOMPARE(Mode(virtualDir), 0700);
-        QCOMPARE(Mode(virtualDir + QStringLiteral("Shipped.vspa")), 0600);
+        QCOMPARE(lumi::test::File_Mode(dataDir), 0700);
+        QCOMPARE(lumi::test::File_Mode(virtualDir), 0700);
+        QCOMPARE(lumi::test::File_Mode(virtualDir + QStringLiteral("Shipped.vspa")), 0600);
 
         // The user's own changes are never overwritten by a later start.
         QVERIFY(lumi::test::Write_File(virtualDir + QStringLiteral("Shipped.vspa"), "changed by the user"));

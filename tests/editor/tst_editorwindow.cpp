@@ -9,15 +9,18 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "SubjectFolders.h"
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "Widgets.h"
 #include "frmCustomSubject.h"
 #include "frmMain.h"
+#include "frmWordList.h"
 #include "../study/StudyFixtures.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -162,6 +165,21 @@ void Right_Click(QTreeWidget *tree, QTreeWidgetItem *node, QAction *choice)
     QTest::mousePress(tree->viewport(), Qt::RightButton, {}, at);
     QTest::mouseRelease(tree->viewport(), Qt::RightButton, {}, at);
     QCoreApplication::processEvents();
+}
+
+// Runs fill on the word-list window once it is open (it is modal).
+void Fill_Next_Word_List(std::function<void(frmWordList *)> fill)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, fill] {
+        auto *dialog = qobject_cast<frmWordList *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        fill(dialog);
+    });
+    poll->start(10);
 }
 
 // Whether a tree draws its selected row (at the row's right end) in the
@@ -1361,6 +1379,105 @@ private slots:
         QCOMPARE(Read_Virtual_Subjects(Folder_Path(QStringLiteral("Trip"))).size(), 1);
         QVERIFY(!e.window.Timer1->isActive());
         QCOMPARE(e.right->DropHighlight(), nullptr);
+    }
+
+    // A teacher's word list becomes a subject from the editor, by the keys
+    // alone: Ctrl+L, the open dialog, a title, Enter. It shows in both trees
+    // at once and is dragged like any other.
+    void wordListBecomesASubject()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QTemporaryDir data;
+        G().UserSubjectsDir = data.path() + QStringLiteral("/Subjects/");
+        SubjectListings::Shared().Forget();
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
+        Make_Folder(QStringLiteral("Trip"));
+        const QString list = data.filePath(QStringLiteral("mis_saludos.csv"));
+        QVERIFY(test::Write_File(list, "Phrase,Translation,Second\nHola,Hello,Hi\nAdi\xC3\xB3s,Goodbye,Bye\n"));
+        fake.openAnswers << list;
+
+        frmMain main;
+        main.Get_Settings();
+        main.Build_Subject_Tree();
+        main.show();
+        QTest::mouseClick(main.btnCreateVirtualSubjects, Qt::LeftButton);
+        QPointer<frmCustomSubject> editor = main.customSubject;
+        QVERIFY(editor);
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+
+        bool filled = false;
+        Fill_Next_Word_List([&filled](frmWordList *dialog) {
+            QVERIFY(dialog->txtFile->hasFocus());
+            QTest::keyClick(dialog->txtFile, Qt::Key_Tab);
+            QVERIFY(dialog->btnChoose->hasFocus());
+            QTest::keyClick(dialog->btnChoose, Qt::Key_Space);
+            // The title starts from the file's name.
+            QCOMPARE(dialog->txtTitle->text(), QStringLiteral("mis saludos"));
+            QVERIFY(dialog->txtTitle->hasFocus());
+            QTest::keyClick(dialog->txtTitle, Qt::Key_Tab);
+            QTest::keyClick(dialog->chkHeader, Qt::Key_Space);
+            QVERIFY(dialog->chkHeader->isChecked());
+            dialog->txtTitle->setFocus();
+            dialog->txtTitle->selectAll();
+            QTest::keyClicks(dialog->txtTitle, QStringLiteral("Greetings of mine"));
+            QTest::keyClick(dialog->txtTitle, Qt::Key_Return);
+            filled = true;
+        });
+        QTest::keyClick(editor->TreeSubjects, Qt::Key_L, Qt::ControlModifier);
+        QVERIFY(filled);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, Caption(477) + QStringLiteral(" Greetings Of Mine"));
+        QCOMPARE(Subject_Path(QStringLiteral("Greetings_of_mine.spa")),
+                 G().UserSubjectsDir + QStringLiteral("Greetings_of_mine.spa"));
+
+        // Both trees show it at once; the main tree was rebuilt while hidden.
+        QTreeWidgetItem *made = Child(editor->TreeSubjects->topLevelItem(0), QStringLiteral("Greetings Of Mine"));
+        QVERIFY(made);
+        QCOMPARE(editor->TreeSubjects->currentItem(), made);
+        QVERIFY(Child(main.TreeFolders->topLevelItem(0), QStringLiteral("Greetings Of Mine")));
+        QVERIFY(!G().bSubjectsChanged);
+
+        // Dragged onto a folder like any other subject.
+        QTreeWidgetItem *trip = Top(editor->TreeVirtual, QStringLiteral("Trip"));
+        QTest::mouseClick(editor->TreeSubjects->viewport(), Qt::LeftButton, {}, Centre(editor->TreeSubjects, made));
+        editor->TreeVirtual_OLEDragDrop(At(editor->TreeVirtual, trip));
+        QCOMPARE(Texts(trip), QStringList{QStringLiteral("Greetings Of Mine")});
+        QTest::mouseClick(editor->btnDone, Qt::LeftButton);
+        G().UserSubjectsDir.clear();
+    }
+
+    // From the left tree's menu; a list with a bad row is told with its line,
+    // and the window stays for the user to mend it.
+    void badWordListIsToldAndNothingMade()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QTemporaryDir data;
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 2);
+        const QString list = data.filePath(QStringLiteral("words.csv"));
+        QVERIFY(test::Write_File(list, "Hola,Hello,Hi\nSi,Yes\n"));
+        Editor e;
+        const QStringList before = QDir(G().InstalledSubjectsDir).entryList(QDir::Files);
+
+        bool stayed = false;
+        Fill_Next_Word_List([&](frmWordList *dialog) {
+            QTest::keyClicks(dialog->txtFile, list);
+            dialog->txtTitle->setText(QStringLiteral("Words"));
+            QTest::keyClick(dialog->txtTitle, Qt::Key_Return);
+            stayed = dialog->isVisible();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+        });
+        Right_Click(e.left, e.subject(QStringLiteral("Alpha")), e.window.mnuFromWordList);
+        QTRY_VERIFY(stayed);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes[0].text, Caption(461) + QStringLiteral("\n\n") + Caption(463).arg(2));
+        QCOMPARE(QDir(G().InstalledSubjectsDir).entryList(QDir::Files), before);
+        QCOMPARE(Texts(e.root()), QStringList{QStringLiteral("Alpha")});
+        QCOMPARE(e.refreshes, 0);
     }
 
     void openedFromTheMainWindow()

@@ -3,14 +3,21 @@
 
 #include "FakePlatform.h"
 #include "Globals.h"
+#include "Captions.h"
 #include "SubjectFile.h"
+#include "SubjectFolders.h"
 #include "TestFolders.h"
 #include "frmEdit.h"
 #include "../study/StudyFixtures.h"
 
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPushButton>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace lumi;
 using namespace lumi::ui;
@@ -77,6 +84,68 @@ private slots:
         QCOMPARE(Field(*stored, other), QStringLiteral("Changed 'text'"));
         QCOMPARE(edit.savedTag.Tag_Item(2 + longBox), longText);
         QVERIFY(fake.boxes.isEmpty());
+    }
+
+    // A subject installed for everyone is copied into the user's own folder
+    // and the copy changed; the installed file stays as it was, byte for byte.
+    void installedSubjectIsCopiedBeforeItsEdit()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        QTemporaryDir data;
+        const QList<Phrase> phrases = test::Make_Subject(QStringLiteral("Edit.spa"), 3);
+        test::Make_Subject(QStringLiteral("Other.spa"), 1);
+        const QString shipped = G().InstalledSubjectsDir + QStringLiteral("Edit.spa");
+        ::chmod(QFile::encodeName(shipped).constData(), 0444);
+        ::chmod(QFile::encodeName(G().InstalledSubjectsDir).constData(), 0555);
+        const QByteArray before = test::Read_File(shipped);
+        G().UserSubjectsDir = data.path() + QStringLiteral("/Subjects/");
+        SubjectListings::Shared().Forget();
+        const QString copy = G().UserSubjectsDir + QStringLiteral("Edit.spa");
+
+        for (const QString &translation : {QStringLiteral("Good day"), QStringLiteral("Good morning")}) {
+            frmEdit edit(NodeTag::Phrase(QStringLiteral("Edit.spa"), phrases[1]));
+            edit.show();
+            // Only the first edit is of the installed subject.
+            const bool first = translation == QLatin1String("Good day");
+            QCOMPARE(edit.lblOwnCopy != nullptr, first);
+            if (first) {
+                QVERIFY(edit.lblOwnCopy->isVisible());
+                QCOMPARE(edit.lblOwnCopy->text(), Caption(452));
+            }
+            edit.txtTranslation->selectAll();
+            QTest::keyClicks(edit.txtTranslation, translation);
+            QTest::keyClick(edit.txtTranslation, Qt::Key_Return);
+            QCOMPARE(edit.result(), int(QDialog::Accepted));
+            QCOMPARE(edit.savedTranslation, translation);
+            QVERIFY(fake.boxes.isEmpty());
+
+            QCOMPARE(test::Read_File(shipped), before);
+            QCOMPARE(Subject_Path(QStringLiteral("Edit.spa")), copy);
+            const QList<Phrase> copied = Read_Phrases(copy, WithSound::Yes);
+            QCOMPARE(copied.size(), 3);
+            QCOMPARE(copied[1].translation, translation);
+            for (int i : {0, 2})
+                QCOMPARE(copied[i].translation, phrases[i].translation);
+            for (int i = 0; i < 3; ++i)
+                QCOMPARE(copied[i].sound, phrases[i].sound);
+            QCOMPARE(QDir(G().UserSubjectsDir).entryList(QDir::Files | QDir::Hidden), QStringList{"Edit.spa"});
+            QCOMPARE(test::File_Mode(G().UserSubjectsDir), 0700);
+            QCOMPARE(test::File_Mode(copy), 0600);
+        }
+
+        // An edit that fails leaves no copy behind to hide the installed one.
+        Phrase gone = phrases[0];
+        gone.number = 9;
+        frmEdit failing(NodeTag::Phrase(QStringLiteral("Other.spa"), gone));
+        failing.txtTranslation->setText(QStringLiteral("Lost"));
+        QVERIFY(!failing.Save());
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(QDir(G().UserSubjectsDir).entryList(QDir::Files | QDir::Hidden), QStringList{"Edit.spa"});
+
+        ::chmod(QFile::encodeName(G().InstalledSubjectsDir).constData(), 0755);
+        G().UserSubjectsDir.clear();
     }
 
     void typingStopsAtSixtyFiveCharacters()

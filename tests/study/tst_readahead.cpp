@@ -8,6 +8,7 @@
 #include "ReadAhead.h"
 #include "StudyFixtures.h"
 #include "StudyRun.h"
+#include "SubjectFolders.h"
 #include "TestFolders.h"
 
 #include <QFile>
@@ -294,7 +295,7 @@ private slots:
         QCOMPARE(Study_Plan(NodeTag::Ignore(), {}).files.size(), 0);
         const StudyPlan subject = Study_Plan(NodeTag::Subject(QStringLiteral("Beta.spa")), {});
         QCOMPARE(subject.files, (QList<StudyPlanFile>{{QStringLiteral("Beta.spa"), true, {}}}));
-        QCOMPARE(subject.dir, G().InstalledSubjectsDir);
+        QCOMPARE(subject.folders, Subject_Folders());
         QCOMPARE(subject.programCode, G().ProgramCode);
         QList<SubjectChild> children = catalogue.mixed();
         children.append({Caption(127), NodeTag::Ignore()});

@@ -458,7 +458,7 @@ void SubjectToolTest::voiceOfEachEdition()
 {
     QFETCH(QString, code);
     QFETCH(QString, voice);
-    QCOMPARE(authoring::Voice_For_Edition(code), voice);
+    QCOMPARE(Voice_For_Edition(code), voice);
 }
 
 void SubjectToolTest::stagedSamplesPassTheCheck_data()

@@ -66,6 +66,11 @@ QString FakePlatform::Save_File_Name(const QString &title, const QString &sugges
     return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
 }
 
+QString FakePlatform::Open_File_Name(const QString &, const QString &)
+{
+    return openAnswers.isEmpty() ? QString() : openAnswers.dequeue();
+}
+
 FakePlatform::~FakePlatform()
 {
     platform() = m_previous;

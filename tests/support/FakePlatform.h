@@ -73,6 +73,8 @@ public:
 
     // Save dialogs answer from saveAnswers (cancelled when it is empty).
     QString Save_File_Name(const QString &title, const QString &suggestedName, const QString &filter) override;
+    // Open dialogs answer from openAnswers (cancelled when it is empty).
+    QString Open_File_Name(const QString &title, const QString &filter) override;
 
     // Timers run on a time line of their own: nothing ticks until a test
     // lets time pass.
@@ -108,6 +110,7 @@ public:
     // How the platform behaves.
     QQueue<Answer> answers;           // next answers of Yes/No boxes (default No)
     QQueue<QString> saveAnswers;      // paths the save dialogs return, in turn
+    QQueue<QString> openAnswers;      // paths the open dialogs return, in turn
     QQueue<double> randomValues;      // next Rnd() values (then a fixed sequence)
     QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(10, 0));
     QSize screenSize{1024, 768};

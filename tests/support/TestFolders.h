@@ -31,5 +31,7 @@ private:
 // Writes bytes to a file, creating its folder; false on failure.
 bool Write_File(const QString &path, const QByteArray &bytes);
 QByteArray Read_File(const QString &path);
+// The rights of what is at path (a link's own), or -1 when nothing is.
+int File_Mode(const QString &path);
 
 }  // namespace lumi::test

@@ -650,10 +650,6 @@ private slots:
         QCOMPARE(link.logins.size(), 1);
         QCOMPARE(link.logins[0].name, name);
         QVERIFY(link.logins[0].administrator);
-
-        G().InstalledSubjectsDir = folder.path() + Caption(10) + QLatin1Char('/');
-        Open_Subjects_Folder();
-        QCOMPARE(fake.openedFolders, QStringList{G().InstalledSubjectsDir});
     }
 };
 

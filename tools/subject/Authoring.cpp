@@ -2,6 +2,7 @@
 
 #include "Edition.h"
 #include "Folders.h"
+#include "Speech.h"
 #include "Store.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <utility>
 
@@ -177,47 +176,19 @@ QList<VirtualSourceSubject> Parse_Virtual_Source(const QString &text)
     return subjects;
 }
 
-QString Voice_For_Edition(const QString &programCode)
-{
-    const std::optional<Edition> edition = Find_Edition(programCode);
-    if (!edition)
-        return QString();
-    const QString &language = edition->TargetLanguage;
-    if (language == QLatin1String("Spanish"))
-        return QStringLiteral("es");
-    if (language == QLatin1String("French"))
-        return QStringLiteral("fr");
-    if (language == QLatin1String("German"))
-        return QStringLiteral("de");
-    if (language == QLatin1String("Italian"))
-        return QStringLiteral("it");
-    if (language == QLatin1String("English"))
-        return QStringLiteral("en");
-    return QString();
-}
-
 QByteArray Speak(const QString &text, const QString &voice, const QString &espeak)
 {
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        throw SourceError(QStringLiteral("cannot make a temporary folder: %1").arg(folder.errorString()));
-    const QString wave = folder.filePath(QStringLiteral("phrase.wav"));
-    QProcess process;
-    // "--" keeps a phrase that starts with "-" from being read as an option.
-    process.start(espeak, {QStringLiteral("-v"), voice, QStringLiteral("-b"), QStringLiteral("1"), QStringLiteral("-w"),
-                           wave, QStringLiteral("--"), text});
-    if (!process.waitForStarted(30000))
+    const Speech speech = Speak_Text(text, voice, espeak);
+    switch (speech.fault) {
+    case SpeechFault::None: return speech.wave;
+    case SpeechFault::NotStarted:
         throw SourceError(QStringLiteral("%1 could not be started (%2); install espeak-ng or give the phrase a "
                                          "recorded wave file")
-                              .arg(espeak, process.errorString()));
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        throw SourceError(QStringLiteral("%1 failed for \"%2\": %3")
-                              .arg(espeak, text, QString::fromLocal8Bit(process.readAllStandardError()).trimmed()));
-    const QByteArray bytes = Read_Bytes(wave);
-    const QString problem = Check_Wave(bytes);
-    if (!problem.isEmpty())
-        throw SourceError(QStringLiteral("%1 wrote no usable sound for \"%2\": %3").arg(espeak, text, problem));
-    return bytes;
+                              .arg(espeak, speech.detail));
+    case SpeechFault::Failed: throw SourceError(QStringLiteral("%1 failed for \"%2\": %3").arg(espeak, text, speech.detail));
+    case SpeechFault::NoSound: break;
+    }
+    throw SourceError(QStringLiteral("%1 wrote no usable sound for \"%2\": %3").arg(espeak, text, speech.detail));
 }
 
 void Build_Subject(const QString &sourcePath, const QString &outPath, const BuildOptions &options, QStringList *inputs)

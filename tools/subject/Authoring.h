@@ -13,6 +13,7 @@
 // Virtual source: "[Subject name]" starts a virtual subject; each following
 // line "File.spa|N" adds a copy of phrase N of that installed subject.
 
+#include "Speech.h"
 #include "UserFiles.h"
 
 #include <QList>
@@ -55,10 +56,6 @@ struct VirtualSourceSubject {
 // Throw SourceError naming the line of the first problem.
 QList<SourcePhrase> Parse_Subject_Source(const QString &text, const QString &folder);
 QList<VirtualSourceSubject> Parse_Virtual_Source(const QString &text);
-
-// The espeak-ng voice for the language an edition teaches ("es" for
-// kzrspa), or "" for an unknown edition.
-QString Voice_For_Edition(const QString &programCode);
 
 // The phrase spoken as a wave file, written by espeak-ng with -w (its
 // standard output carries a placeholder RIFF size). Throws SourceError.
