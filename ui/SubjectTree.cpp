@@ -23,6 +23,28 @@ namespace {
 constexpr int TagRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int SelectedImageRole = Qt::UserRole + 2;
+
+// What a screen reader says of a node beside its text.
+void Describe(QTreeWidgetItem *node)
+{
+    const NodeTag tag = SubjectTree::Tag(node);
+    QString description;
+    switch (tag.kind()) {
+    case NodeKind::Folder:
+        description = Folder_Description();
+        break;
+    case NodeKind::Subject:
+    case NodeKind::VirtualSubject:
+        description = SubjectTree::Image(node) == 11 ? Caption(599) : Subject_Description();
+        break;
+    case NodeKind::Phrase:
+        description = Phrase_Description(tag.field(2).value_or(QString()), tag.field(4).value_or(QString()));
+        break;
+    case NodeKind::Ignore:
+        break;
+    }
+    node->setData(0, Qt::AccessibleDescriptionRole, description);
+}
 }  // namespace
 
 void SubjectTreeWidget::mousePressEvent(QMouseEvent *event)
@@ -112,6 +134,17 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     connect(m_tree, &SubjectTreeWidget::keyActivated, this, &SubjectTree::Key_Activate);
     connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
     connect(m_tree, &SubjectTreeWidget::mouseMoved, this, &SubjectTree::pointerMoved);
+    Follow_Accessible_Selection(m_tree, [this](QTreeWidgetItem *node) {
+        // A closed folder or subject chosen by a screen reader's tools opens
+        // (a subject with its phrases), as Enter opens it; anything else is
+        // as a move with the keys.
+        const NodeKind kind = Tag(node).kind();
+        if ((kind == NodeKind::Folder || kind == NodeKind::Subject || kind == NodeKind::VirtualSubject)
+            && !node->isExpanded())
+            Key_Activate(node);
+        else
+            Key_Select(node);
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, false); });
@@ -136,6 +169,7 @@ NodeTag SubjectTree::Tag(const QTreeWidgetItem *node)
 void SubjectTree::Set_Tag(QTreeWidgetItem *node, const NodeTag &tag)
 {
     node->setData(0, TagRole, QVariant::fromValue(tag));
+    Describe(node);
 }
 
 void SubjectTree::Set_Images(QTreeWidgetItem *node, int image, int selectedImage)
@@ -143,6 +177,7 @@ void SubjectTree::Set_Images(QTreeWidgetItem *node, int image, int selectedImage
     node->setData(0, ImageRole, image);
     node->setData(0, SelectedImageRole, selectedImage);
     node->setIcon(0, Tree_Image(image, selectedImage));
+    Describe(node);
 }
 
 int SubjectTree::Image(const QTreeWidgetItem *node)

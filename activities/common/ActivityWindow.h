@@ -56,8 +56,13 @@ protected:
     virtual bool gameKey(QKeyEvent *event) = 0;
     // Called when the window is first shown (the first sound plays then).
     virtual void begin() {}
+    // The control the game's keys work on, as a screen reader hears it
+    // (the window itself keeps the keyboard focus); null for the control
+    // with the keyboard focus.
+    void setAccessibleFocus(QWidget *control);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

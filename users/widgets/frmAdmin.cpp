@@ -1,6 +1,8 @@
 #include "frmAdmin.h"
 
+#include "Accessible.h"
 #include "Artwork.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -131,6 +133,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     panel.setColor(QPalette::Window, Qt::white);
     panel.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(panel);
+    ui::Hide_From_Screen_Readers(Label1);  // only the white behind the tree
 
     auto *tree = new ViewerTree(this);
     TreeView1 = tree;
@@ -220,6 +223,9 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     setWindowTitle(Caption(54));
     btnClearDatabase->setText(Caption(56));
     lblView->setText(Caption(52));
+    lblView->setBuddy(cboView);
+    TreeView1->setAccessibleName(Caption(606));
+    ListView1->setAccessibleName(Caption(607));
     for (int view = 0; view < Progress_View_Count; ++view)
         cboView->addItem(Caption(View_Caption(view)));
     cboView->setCurrentIndex(-1);
@@ -238,6 +244,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
             TreeView1_NodeClick(node);
     };
     tree->keyActivated = [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); };
+    ui::Follow_Accessible_Selection(TreeView1, tree->keySelected);
     connect(btnClearDatabase, &QPushButton::clicked, this, &frmAdmin::btnClearDatabase_Click);
     connect(btnChart, &QPushButton::toggled, this, &frmAdmin::btnChart_Click);
     connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
@@ -251,6 +258,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     setTabOrder(lblChartFacts, btnChart);
     setTabOrder(btnChart, btnExport);
     setTabOrder(btnExport, btnClearDatabase);
+    ui::Show_Focus_Ring(this);
 }
 
 frmAdmin::~frmAdmin() = default;
@@ -311,6 +319,10 @@ QTreeWidgetItem *frmAdmin::Make_Item(const ProgressNode &node, const QFont &bold
         item->setFont(0, boldFont);
     if (node.blue)
         item->setForeground(0, QBrush(Qt::blue));
+    // The picture says what the node is; a screen reader says it in words.
+    static constexpr int Kind_Captions[] = {608, 609, 597};
+    if (node.kind != NodeKind::Nothing)
+        item->setData(0, Qt::AccessibleDescriptionRole, Caption(Kind_Captions[int(node.kind)]));
     return item;
 }
 
