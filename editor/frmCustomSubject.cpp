@@ -1,8 +1,10 @@
 #include "frmCustomSubject.h"
 
+#include "Accessible.h"
 #include "Browse.h"
 #include "Captions.h"
 #include "CustomSubjects.h"
+#include "FocusRing.h"
 #include "EditorTree.h"
 #include "FramePacer.h"
 #include "Globals.h"
@@ -72,6 +74,15 @@ void Set_Tag(QTreeWidgetItem *node, const NodeTag &phrase)
 {
     node->setData(0, TagRole, phrase.toText());
     node->setData(0, PhraseRole, QVariant::fromValue(phrase));
+    node->setData(0, Qt::AccessibleDescriptionRole,
+                  Phrase_Description(phrase.field(2).value_or(QString()), phrase.field(4).value_or(QString())));
+}
+
+// A subject whose check failed, said as its picture shows it.
+void Mark_Failed(QTreeWidgetItem *node)
+{
+    Set_Images(node, 11, 11);
+    node->setData(0, Qt::AccessibleDescriptionRole, Caption(599));
 }
 
 void Add_Texts(const QTreeWidgetItem *node, QStringList &texts)
@@ -121,6 +132,7 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
       mainWindow(mainWindow), refreshSubjects(std::move(refreshSubjects))
 {
     setObjectName(QStringLiteral("frmCustomSubject"));
+    Set_Accessible_Role(this, QAccessible::Window);
     setFixedSize(Twips(11895), Twips(8280));
     setWindowIcon(Program_Icon());
 
@@ -146,6 +158,7 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
     TreeVirtual->setAcceptDrops(true);
     TreeVirtual->viewport()->setAcceptDrops(true);
     TreeVirtual->dropSource = TreeSubjects;
+    Show_Focus_Ring(this);
     lblCaption0->setBuddy(TreeSubjects);
     lblCaption1->setBuddy(TreeVirtual);
 
@@ -226,6 +239,16 @@ frmCustomSubject::frmCustomSubject(QWidget *mainWindow, std::function<void()> re
         Timer1->stop();
         TreeVirtual->Set_DropHighlight(nullptr);
     });
+    // A node a screen reader's tools select is clicked as with the keys, in
+    // the tree it makes active.
+    Follow_Accessible_Selection(TreeSubjects, [this](QTreeWidgetItem *node) {
+        Set_Active(TreeSubjects);
+        TreeSubjects_NodeClick(node);
+    });
+    Follow_Accessible_Selection(TreeVirtual, [this](QTreeWidgetItem *node) {
+        Set_Active(TreeVirtual);
+        TreeVirtual_NodeClick(node);
+    });
     for (EditorTree *tree : {TreeSubjects, TreeVirtual}) {
         // A keyboard user makes a tree active by going into it.
         connect(tree, &EditorTree::focusByKeyboard, this, [this, tree] { Set_Active(tree); });
@@ -299,6 +322,11 @@ QTreeWidgetItem *frmCustomSubject::Make_Node(EditorTree *tree, const QString &te
         font.setBold(true);
         node->setFont(0, font);
     }
+    // Phrases are described with their tags.
+    if (bold)
+        node->setData(0, Qt::AccessibleDescriptionRole, Folder_Description());
+    else if (Is_Bold(parent))
+        node->setData(0, Qt::AccessibleDescriptionRole, Subject_Description());
     // Labels of the right tree are edited in place by the commands.
     if (tree == TreeVirtual)
         node->setFlags(node->flags() | Qt::ItemIsEditable);
@@ -460,7 +488,7 @@ void frmCustomSubject::Load_Installed_Phrases(int position)
         }
     } catch (const std::exception &error) {
         qDeleteAll(node->takeChildren());
-        Set_Images(node, 11, 11);
+        Mark_Failed(node);
         Show_Error_Box(QStringLiteral("Load_Installed_Phrases"), file + QStringLiteral(": ") + Error_Text(error));
     }
 }
@@ -527,12 +555,13 @@ void frmCustomSubject::TreeSubjects_NodeClick(QTreeWidgetItem *node, bool byMous
     const QString file = File1.value(position);
     const QString result = Check_Subject(file);
     if (result != QLatin1String(SubjectValid)) {
-        Set_Images(node, 11, 11);
+        Mark_Failed(node);
         Report_Subject_Problem(file, result);
         Select(TreeSubjects, TreeSubjects->topLevelItem(0));
         return;
     }
     Set_Images(node, 5, 6);
+    node->setData(0, Qt::AccessibleDescriptionRole, Subject_Description());
     Load_Installed_Phrases(position);
     Open_Clicked(node, byMouse);
 }

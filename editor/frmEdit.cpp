@@ -1,6 +1,7 @@
 #include "frmEdit.h"
 
 #include "Browse.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "SubjectFolders.h"
@@ -70,6 +71,12 @@ frmEdit::frmEdit(const NodeTag &phrase, QWidget *owner)
         lblOwnCopy = Edit_Label(this, QStringLiteral("lblOwnCopy"), Caption(452), 150, 3330, 4965, 600);
         lblOwnCopy->setWordWrap(true);
     }
+    // The labels name their boxes to a screen reader.
+    lblPhrase->setBuddy(txtPhrase);
+    lblTranslation->setBuddy(txtTranslation);
+    Label1->setBuddy(txtTranslation2);
+    Show_Focus_Ring(this);
+    txtPhrase->setFocus();  // the window opens on the phrase
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnOK, &QPushButton::clicked, this, [this] {
         if (Save())

@@ -8,9 +8,10 @@ LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-d
 # What only the tests and benches need (the store shell checks the documented key
 # procedure; the installed editions are validated and started, and the start-up
 # bench runs, on a display of their own; titles and the task bar are read back
-# from a private X server; the fuzz targets are built with clang and its
+# from a private X server; a screen reader's way through the centre runs on one
+# with its own session and accessibility buses; the fuzz targets are built with clang and its
 # libFuzzer).
-LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool clang
+LUMIVERA_TEST_PACKAGES="sqlcipher util-linux desktop-file-utils appstream xvfb xauth x11-utils xdotool dbus at-spi2-core python3-pyatspi clang
   libclang-rt-14-dev"
 
 # The editions built, tested and packaged: all eight, each with its subjects.

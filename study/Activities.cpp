@@ -25,6 +25,20 @@ ActivityPictures Load_Activity_Images(const QString &storePath, const QString &c
     return pictures;
 }
 
+int Activity_Name_Caption(const QString &programFile)
+{
+    // The activities' own table names them alike for the results they save.
+    static const QStringList programs = {QStringLiteral("Flashcards"), QStringLiteral("ListenChoose"),
+                                         QStringLiteral("Pairs"), QStringLiteral("Dictation"),
+                                         QStringLiteral("WordOrder")};
+    static constexpr int Name_Captions[] = {590, 591, 592, 593, 594};
+    for (qsizetype i = 0; i < programs.size(); ++i) {
+        if (programs[i].compare(programFile, Qt::CaseInsensitive) == 0)
+            return Name_Captions[i];
+    }
+    return 0;
+}
+
 ActivityLayout Layout_Activities(int count, int buttonHeight)
 {
     ActivityLayout layout;

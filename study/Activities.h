@@ -21,6 +21,11 @@ struct ActivityPictures {
 // std::runtime_error (fewer than two rows) on failure.
 ActivityPictures Load_Activity_Images(const QString &storePath, const QString &column);
 
+// The caption that names an activity we ship, found by its program's file
+// name (letter case ignored); 0 for any other program, which is named by
+// its file name.
+int Activity_Name_Caption(const QString &programFile);
+
 // Where the buttons go, in twips within the scrolled area.
 struct ActivityLayout {
     QList<QPoint> buttons;       // top-left of button i

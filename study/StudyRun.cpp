@@ -4,6 +4,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "HandOffLimits.h"
+#include "HandOffSources.h"
 #include "Platform.h"
 #include "ReadAhead.h"
 #include "SubjectCheck.h"
@@ -87,20 +88,29 @@ bool Write_Study_File_In(const QString &folder, const QString &subjectText, QStr
             *error = Caption(288).arg((bytes.size() + 1023) / 1024).arg(MaxHandOffBytes / 1024);
         return false;
     }
+    const QString name = Study_File_Name();
+    QList<PhraseSource> sources;
+    for (int k = 1; k <= study.PhraseCount; ++k)
+        sources.append({study.StudyPhrases[k - 1].file, study.StudyPhrases[k - 1].phraseNumber});
+    // The sources go first and straight to their name: an activity reads
+    // them only once the hand-off is in place.
+    const QString sourcesName = Phrase_Sources_Path(name);
+    Remove_Temp_File(folder, sourcesName);
+    if (!Write_Temp_File(folder, sourcesName, Phrase_Sources_Text(Run_Number(), sources), error))
+        return false;
     // Written as a new file beside its name (never through whatever is found
     // there) and renamed into place when complete, so the activity never
     // reads half a file. Not flushed to the disk: the file lives only as
     // long as the run, and a flush costs more than the run.
-    const QString name = Study_File_Name();
     const QString partial = name + QStringLiteral(".part");
     Remove_Temp_File(folder, partial);
-    if (!Write_Temp_File(folder, partial, bytes, error))
-        return false;
-    if (!Rename_Temp_File(folder, partial, name, error)) {
+    if (Write_Temp_File(folder, partial, bytes, error)) {
+        if (Rename_Temp_File(folder, partial, name, error))
+            return true;
         Remove_Temp_File(folder, partial);
-        return false;
     }
-    return true;
+    Remove_Temp_File(folder, sourcesName);
+    return false;
 }
 
 }  // namespace
@@ -123,6 +133,7 @@ void Delete_Study_Files_In(const QString &folder)
     for (int k = 1; k <= StudySlots; ++k)
         Remove_Temp_File(folder, QFileInfo(Sound_File_In(folder, k)).fileName());
     Remove_Temp_File(folder, Study_File_Name());
+    Remove_Temp_File(folder, Phrase_Sources_Path(Study_File_Name()));
 }
 
 }  // namespace

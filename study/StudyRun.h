@@ -43,10 +43,13 @@ QString Sound_File_Path(int slot);
 // Writes the hand-off file for slots 1 to PhraseCount; subjectText is the
 // subject's text as the tree shows it. A line break inside any text is
 // written as one blank. The file is made new (never written through what
-// is at its name) and refused when larger than an activity accepts. False
-// (with *error) when it cannot.
+// is at its name) and refused when larger than an activity accepts. Beside
+// it goes the file naming each slot's source (HandOffSources.h), written
+// first, so that a hand-off in place always has its own. False (with
+// *error) when either cannot be written.
 bool Write_Study_File(const QString &subjectText, QString *error = nullptr);
-// Deletes the sound files of every slot and the hand-off file; ignores errors.
+// Deletes the sound files of every slot, the hand-off file and its sources
+// file; ignores errors.
 void Delete_Study_Files();
 
 // A node under the subject being studied: its text and its tag.

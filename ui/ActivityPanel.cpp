@@ -1,5 +1,6 @@
 #include "ActivityPanel.h"
 
+#include "Accessible.h"
 #include "Activities.h"
 #include "Captions.h"
 #include "Edition.h"
@@ -28,6 +29,9 @@ ActivityButton::ActivityButton(int index, QWidget *parent) : QLabel(parent), m_i
     setFrameShape(QFrame::NoFrame);
     setLineWidth(1);
     setFocusPolicy(Qt::StrongFocus);
+    // Its name is in its picture: a screen reader meets a button named after
+    // its activity (Get_Activities), which its press action starts.
+    Set_Accessible_Role(this, QAccessible::Button, [this] { emit clicked(m_index); });
 }
 
 void ActivityButton::keyPressEvent(QKeyEvent *event)
@@ -132,6 +136,9 @@ ActivityPanel::ActivityPanel(QFrame *holder) : QObject(holder)
     connect(VScroll, &QScrollBar::valueChanged, this, [this](int value) { picActs->move(0, -value); });
     lblMoreActs = new QLabel(picActs);
     lblMoreActs->setObjectName(QStringLiteral("lblMoreActs"));
+    // A link, reached with Tab and opened with Enter or Space as with a click.
+    Set_Accessible_Role(lblMoreActs, QAccessible::Link, [this] { Open_More_Activities(); });
+    lblMoreActs->setFocusPolicy(Qt::StrongFocus);
     lblMoreActs->setGeometry(Twips(240), Twips(4200), Twips(4700), Twips(400));
     lblMoreActs->setStyleSheet(QStringLiteral("color: #1a237e; background: transparent;"));
     lblMoreActs->setFont(Named_Font(QStringLiteral("Arial"), 9, true));
@@ -179,6 +186,9 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
 {
     programs = programFiles;
     lblMoreActs->setText(Caption(114));
+    lblMoreActs->setAccessibleDescription(Caption(601));
+    holder()->setAccessibleName(Caption(15));
+    VScroll->setAccessibleName(Caption(15));
     if (programs.isEmpty())
         return;
     const ActivityLayout layout = Layout_Activities(int(programs.size()));
@@ -187,6 +197,9 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
     for (int i = 0; i < programs.size(); ++i) {
         auto *button = new ActivityButton(i, picActs);
         button->move(Twips(layout.buttons[i].x()), Twips(layout.buttons[i].y()));
+        const int name = Activity_Name_Caption(programs[i]);
+        button->setAccessibleName(name > 0 ? Caption(name) : programs[i]);
+        button->setAccessibleDescription(Caption(595));
         connect(button, &ActivityButton::hovered, this, &ActivityPanel::Highlight);
         connect(button, &ActivityButton::clicked, this, &ActivityPanel::activityClicked);
         connect(button, &ActivityButton::focused, this, &ActivityPanel::Scroll_Into_View);
@@ -224,6 +237,16 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
             addStatusLine(Caption(8));
         QCoreApplication::processEvents();
     }
+}
+
+void ActivityPanel::Open_More_Activities()
+{
+    Open_Web_Page(QStringLiteral("activities.htm"));
+}
+
+QWidget *ActivityPanel::holder() const
+{
+    return VScroll->parentWidget();
 }
 
 void ActivityPanel::Scroll_Into_View(int index)
@@ -274,7 +297,17 @@ bool ActivityPanel::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         if (event->type() == QEvent::MouseButtonRelease)
-            Open_Web_Page(QStringLiteral("activities.htm"));
+            Open_More_Activities();
+        if (event->type() == QEvent::FocusIn && VScroll->isVisible())
+            VScroll->setValue(VScroll->maximum());  // the link is below the last button
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Space) {
+                if (!key->isAutoRepeat())
+                    Open_More_Activities();
+                return true;
+            }
+        }
         return false;
     }
     if (event->type() == QEvent::MouseMove) {

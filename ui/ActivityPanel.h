@@ -76,6 +76,8 @@ protected:
 private:
     void Highlight(int index);
     void Scroll_Into_View(int index);
+    void Open_More_Activities();
+    QWidget *holder() const;
 };
 
 }  // namespace lumi::ui

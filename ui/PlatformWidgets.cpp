@@ -81,6 +81,10 @@ Answer WidgetMessages::Message_Box(const QString &text, const QString &title, Bu
     // product's name, and an empty title stays empty.
     box.setWindowTitle(title);
     box.setText(text);
+    // Read out with its text when it shows; one without a title is named
+    // after the product.
+    box.setAccessibleName(title.isEmpty() ? Default_Title() : QString());
+    box.setAccessibleDescription(text);
     switch (icon) {
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;
     case Icon::Exclamation: box.setIcon(QMessageBox::Warning); break;

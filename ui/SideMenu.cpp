@@ -1,5 +1,6 @@
 #include "SideMenu.h"
 
+#include "Accessible.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -7,6 +8,8 @@
 #include "Twips.h"
 #include "Web.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPixmapCache>
 
@@ -24,6 +27,8 @@ QLabel *Menu_Label(QWidget *parent, const QString &name)
     label->setFont(Named_Font(QStringLiteral("Arial"), 8.25, true));
     label->setCursor(Qt::PointingHandCursor);
     label->setMouseTracking(true);
+    // A link: Tab reaches it, Enter or Space opens it.
+    label->setFocusPolicy(Qt::StrongFocus);
     return label;
 }
 
@@ -43,6 +48,7 @@ QLabel *Bullet(QWidget *parent, int k)
         QPixmapCache::insert(key, drawn);
     }
     bullet->setPixmap(drawn);
+    Hide_From_Screen_Readers(bullet);
     return bullet;
 }
 
@@ -53,6 +59,7 @@ QFrame *Red_Line(QWidget *parent, const QString &name, int x1, int x2, int y)
     line->setObjectName(name);
     line->setGeometry(Twips(x1), Twips(y) - 1, Twips(x2) - Twips(x1), 3);
     line->setStyleSheet(QStringLiteral("background: %1;").arg(Bgr(0x000000FF).name()));
+    Hide_From_Screen_Readers(line);
     return line;
 }
 
@@ -78,6 +85,7 @@ SideMenu::SideMenu(QWidget *window) : QFrame(window), slide(MenuSlide::Design_Wi
     New_Entry(0);
 
     lblURL = Menu_Label(this, QStringLiteral("lblURL"));
+    Set_Accessible_Role(lblURL, QAccessible::Link, [this] { Open_Link(lblURL); });
     Place(lblURL, 375, 8280, 3015, 315);
     lblURL->setFont(Named_Font(QStringLiteral("Arial"), 9.75, true));
     lblURL->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -89,9 +97,12 @@ SideMenu::SideMenu(QWidget *window) : QFrame(window), slide(MenuSlide::Design_Wi
 
 void SideMenu::Set_Texts()
 {
+    setAccessibleName(Caption(20));
     lblCaption->setText(Caption(20));
     lblMenu[0]->setText(Caption(230));
+    lblMenu[0]->setAccessibleDescription(Caption(601));
     lblURL->setText(Caption(94));
+    lblURL->setAccessibleDescription(Caption(601));
 }
 
 void SideMenu::Move_To_Hidden()
@@ -113,6 +124,7 @@ void SideMenu::Add_Entry(int k, const MenuEntry &entry)
     label->setText(entry.text);
     label->setProperty("tag", entry.link);
     label->setToolTip(Menu_Tool_Tip(entry.link));
+    label->setAccessibleDescription(Menu_Tool_Tip(entry.link) + QLatin1Char('\n') + Caption(601));
     imgMenu[k]->show();
     label->show();
 }
@@ -122,6 +134,7 @@ void SideMenu::New_Entry(int k)
     // Entries after the first copy it, one step below the entry before.
     imgMenu << Bullet(this, k);
     QLabel *label = Menu_Label(this, QStringLiteral("lblMenu%1").arg(k));
+    Set_Accessible_Role(label, QAccessible::Link, [this, label] { Open_Link(label); });
     Place(label, 615, Menu_Entry_Top(k), 3105, 690);
     Set_Text_Colour(label, Qt::white);
     label->installEventFilter(this);
@@ -163,19 +176,47 @@ bool SideMenu::eventFilter(QObject *watched, QEvent *event)
         m_pressed = nullptr;
         if (entry)
             Set_Text_Colour(label, Qt::white);
-        if (!click)
-            return true;
-        Play_Resource_Sound(QStringLiteral("click"));
-        if (entry) {
-            Open_Web_Page(label->property("tag").toString());
-        } else if (!platform().web->Open_Target(lblURL->text())) {
-            // The address itself, straight to the browser.
-            Report_Unopened_Page(lblURL->text());
-        }
+        if (click)
+            Open_Link(label);
         return true;
+    }
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
+            return QFrame::eventFilter(watched, event);
+        if (!key->isAutoRepeat())
+            Open_Link(label);
+        return true;
+    }
+    case QEvent::FocusIn:
+        // The keyboard brings the panel out and shows where it is, as the
+        // pointer does.
+        slide.Start_Showing();
+        if (entry)
+            Underline_Only(label);
+        else
+            Set_Underline(lblURL, true);
+        return QFrame::eventFilter(watched, event);
+    case QEvent::FocusOut: {
+        Set_Underline(label, false);
+        const QWidget *next = QApplication::focusWidget();
+        if (!next || !isAncestorOf(next))
+            slide.Start_Hiding();
+        return QFrame::eventFilter(watched, event);
     }
     default:
         return QFrame::eventFilter(watched, event);
+    }
+}
+
+void SideMenu::Open_Link(QLabel *label)
+{
+    Play_Resource_Sound(QStringLiteral("click"));
+    if (label != lblURL) {
+        Open_Web_Page(label->property("tag").toString());
+    } else if (!platform().web->Open_Target(lblURL->text())) {
+        // The address itself, straight to the browser.
+        Report_Unopened_Page(lblURL->text());
     }
 }
 

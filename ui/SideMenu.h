@@ -44,6 +44,9 @@ private:
     void New_Entry(int k);
     void Add_Entry(int k, const MenuEntry &entry);
     void Underline_Only(QLabel *label);
+    // What a click on an entry or on the address does (also Enter, Space
+    // and a screen reader's press).
+    void Open_Link(QLabel *label);
     static void Set_Underline(QLabel *label, bool underline);
     static void Set_Text_Colour(QLabel *label, const QColor &colour);
     QLabel *m_pressed = nullptr;

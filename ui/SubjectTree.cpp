@@ -5,6 +5,7 @@
 #include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
+#include "Review.h"
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
@@ -23,6 +24,28 @@ namespace {
 constexpr int TagRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
 constexpr int SelectedImageRole = Qt::UserRole + 2;
+
+// What a screen reader says of a node beside its text.
+void Describe(QTreeWidgetItem *node)
+{
+    const NodeTag tag = SubjectTree::Tag(node);
+    QString description;
+    switch (tag.kind()) {
+    case NodeKind::Folder:
+        description = Folder_Description();
+        break;
+    case NodeKind::Subject:
+    case NodeKind::VirtualSubject:
+        description = SubjectTree::Image(node) == 11 ? Caption(599) : Subject_Description();
+        break;
+    case NodeKind::Phrase:
+        description = Phrase_Description(tag.field(2).value_or(QString()), tag.field(4).value_or(QString()));
+        break;
+    case NodeKind::Ignore:
+        break;
+    }
+    node->setData(0, Qt::AccessibleDescriptionRole, description);
+}
 }  // namespace
 
 void SubjectTreeWidget::mousePressEvent(QMouseEvent *event)
@@ -112,6 +135,17 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
     connect(m_tree, &SubjectTreeWidget::keyActivated, this, &SubjectTree::Key_Activate);
     connect(m_tree, &SubjectTreeWidget::rightPressed, this, &SubjectTree::Right_Press);
     connect(m_tree, &SubjectTreeWidget::mouseMoved, this, &SubjectTree::pointerMoved);
+    Follow_Accessible_Selection(m_tree, [this](QTreeWidgetItem *node) {
+        // A closed folder or subject chosen by a screen reader's tools opens
+        // (a subject with its phrases), as Enter opens it; anything else is
+        // as a move with the keys.
+        const NodeKind kind = Tag(node).kind();
+        if ((kind == NodeKind::Folder || kind == NodeKind::Subject || kind == NodeKind::VirtualSubject)
+            && !node->isExpanded())
+            Key_Activate(node);
+        else
+            Key_Select(node);
+    });
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, [this] { Hear_Selected(); });
     connect(m_tree, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, true); });
     connect(m_tree, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *node) { Set_Folder_Image(node, false); });
@@ -136,6 +170,7 @@ NodeTag SubjectTree::Tag(const QTreeWidgetItem *node)
 void SubjectTree::Set_Tag(QTreeWidgetItem *node, const NodeTag &tag)
 {
     node->setData(0, TagRole, QVariant::fromValue(tag));
+    Describe(node);
 }
 
 void SubjectTree::Set_Images(QTreeWidgetItem *node, int image, int selectedImage)
@@ -143,6 +178,7 @@ void SubjectTree::Set_Images(QTreeWidgetItem *node, int image, int selectedImage
     node->setData(0, ImageRole, image);
     node->setData(0, SelectedImageRole, selectedImage);
     node->setIcon(0, Tree_Image(image, selectedImage));
+    Describe(node);
 }
 
 int SubjectTree::Image(const QTreeWidgetItem *node)
@@ -247,6 +283,7 @@ void SubjectTree::Create_Folders()
     Add_Node(nullptr, Caption(2), NodeTag::Folder(QStringLiteral("INSTALLED_SUBJECTS")), 1, 0, true);
     Add_Node(nullptr, Caption(117), NodeTag::Folder(QStringLiteral("RANDOM_SUBJECT")), 1, 0, true);
     Add_Node(nullptr, Caption(119), NodeTag::Folder(QStringLiteral("RANDOM_PHRASES")), 1, 0, true);
+    Add_Node(nullptr, Caption(510), NodeTag::Folder(QStringLiteral("PHRASES_TO_REVIEW")), 1, 0, true);
 }
 
 void SubjectTree::Get_Subjects()
@@ -350,6 +387,8 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
             Random_Subject();
         else if (node == Node(3))
             Random_Phrases();
+        else if (node == Node(4))
+            Phrases_To_Review();
         else
             node->setExpanded(!node->isExpanded());
         return;
@@ -358,7 +397,7 @@ void SubjectTree::Node_Click(QTreeWidgetItem *node)
         QTreeWidgetItem *parent = node->parent();
         if (parent == Node(1) || parent == Node(2))
             Get_Phrases(tag.fileName());
-        else if (parent == Node(3))
+        else if (parent == Node(3) || parent == Node(4))
             return;
         else if (parent)
             Get_vPhrases(Tag(parent).field(1).value_or(QString()), tag.number(), node);
@@ -500,12 +539,60 @@ void SubjectTree::Random_Phrases()
         Add_Node(holder, phrase.field(3).value_or(QString()), phrase, 9, 0);
 }
 
+void SubjectTree::Phrases_To_Review()
+{
+    QTreeWidgetItem *folder = Node(4);
+    if (folder->childCount() > 0) {
+        Forget_Review();
+        return;
+    }
+    ReviewPick pick;
+    {
+        BusyWindow busy(m_window);
+        try {
+            pick = Get_Review_Phrases(Review_Store_Path(), G().CurrentUserName, platform().clock->Now().date());
+        } catch (const std::exception &error) {
+            busy.Release();
+            Message_Box(Caption(515) + QStringLiteral("\n\n") + QString::fromUtf8(error.what()), Default_Title(),
+                        Buttons::Ok, Icon::Exclamation);
+            return;
+        }
+    }
+    if (pick.phrases.isEmpty()) {
+        Message_Box(pick.next ? Caption(512).arg(Review_Date_Text(*pick.next)) : Caption(513), Default_Title(),
+                    Buttons::Ok, Icon::None);
+        return;
+    }
+    // Studied as the random phrases are: a holder of phrase nodes whose
+    // sounds come from their sources.
+    QTreeWidgetItem *holder = Add_Node(folder, Caption(511), NodeTag::Random_Phrases_Holder(), 5, 6);
+    for (const NodeTag &phrase : pick.phrases)
+        Add_Node(holder, phrase.field(3).value_or(QString()), phrase, 9, 0);
+    Select(holder);
+    Set_Images(folder, 2, 0);
+    folder->setExpanded(true);
+}
+
+void SubjectTree::Forget_Review()
+{
+    QTreeWidgetItem *folder = Node(4);
+    if (!folder || folder->childCount() == 0)
+        return;
+    const bool selectedInside = Selected() && Selected() != folder && (Selected()->parent() == folder
+                                                                        || (Selected()->parent()
+                                                                            && Selected()->parent()->parent() == folder));
+    qDeleteAll(folder->takeChildren());
+    Set_Images(folder, 1, 0);
+    if (selectedInside)
+        Select(folder);
+}
+
 void SubjectTree::Set_Folder_Image(QTreeWidgetItem *node, bool expanded)
 {
     // A folder whose file could not be read keeps its failed mark.
     if (Tag(node).kind() != NodeKind::Folder || Image(node) == 11)
         return;
-    const bool fixed = node == Node(1) || node == Node(2) || node == Node(3);
+    const bool fixed = node == Node(1) || node == Node(2) || node == Node(3) || node == Node(4);
     Set_Images(node, fixed ? (expanded ? 2 : 1) : (expanded ? 4 : 3), 0);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The subject tree of the main window: three fixed folders, the installed
-// subjects, one folder per virtual file, phrases listed on the first click.
+// The subject tree of the main window: four fixed folders (installed
+// subjects, a random subject, random phrases, the student's phrases to
+// review), then one folder per virtual file; phrases are listed on the first
+// click.
 
 #include "NodeTag.h"
 #include "ReadAhead.h"
@@ -76,7 +78,9 @@ public:
     static void Set_Tag(QTreeWidgetItem *node, const NodeTag &tag);
     static void Set_Images(QTreeWidgetItem *node, int image, int selectedImage);
     static int Image(const QTreeWidgetItem *node);
-    QTreeWidgetItem *Node(int index) const;  // 1, 2, 3: the fixed folders
+    QTreeWidgetItem *Node(int index) const;  // 1 to 4: the fixed folders
+    // Empties "Phrases to Review": what it holds is the logged-in student's.
+    void Forget_Review();
     QTreeWidgetItem *Selected() const;
     void Select(QTreeWidgetItem *node);
     // The children of a subject node, for a study run.
@@ -104,6 +108,7 @@ signals:
 private:
     void Random_Subject();
     void Random_Phrases();
+    void Phrases_To_Review();
     void Report_Store_Problem(QTreeWidgetItem *node, const QString &fileName, const QString &error);
     void Right_Press(const QPoint &globalPosition);
     void Set_Folder_Image(QTreeWidgetItem *node, bool expanded);

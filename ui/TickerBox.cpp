@@ -1,7 +1,10 @@
 #include "TickerBox.h"
 
+#include "Accessible.h"
+#include "Globals.h"
 #include "Twips.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace lumi::ui {
@@ -14,6 +17,11 @@ TickerBox::TickerBox(QFrame *PicMsg, QLabel *lblMsg) : QObject(PicMsg), ticker(t
     m_label->setTextFormat(Qt::PlainText);  // texts of the store show as they stand
     m_label->setMouseTracking(true);
     m_label->installEventFilter(this);
+    // A screen reader meets the ticker as a status line that reads its text
+    // as it changes; Tab reaches it, and Enter opens the page a message
+    // links to, as a click does.
+    Set_Accessible_Role(m_label, QAccessible::StatusBar, [this] { ticker.Label_Click(); });
+    m_label->setFocusPolicy(Qt::TabFocus);
     connect(&ticker, &Ticker::boxChanged, this, &TickerBox::Show_Box);
     connect(&ticker, &Ticker::labelChanged, this, &TickerBox::Show_Label);
 }
@@ -37,6 +45,10 @@ void TickerBox::Show_Label()
     const QString style = QStringLiteral("color: %1; background: transparent;").arg(ticker.colour.name());
     if (m_label->styleSheet() != style)
         m_label->setStyleSheet(style);
+    const QString description =
+        ticker.link.isEmpty() ? Caption(602) : Caption(602) + QLatin1Char('\n') + Caption(601);
+    if (m_label->accessibleDescription() != description)
+        m_label->setAccessibleDescription(description);
 }
 
 bool TickerBox::eventFilter(QObject *watched, QEvent *event)
@@ -59,6 +71,14 @@ bool TickerBox::eventFilter(QObject *watched, QEvent *event)
         m_pressed = false;
         ticker.Label_Up();
         if (click)
+            ticker.Label_Click();
+        return true;
+    }
+    case QEvent::KeyPress: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Space)
+            return QObject::eventFilter(watched, event);
+        if (!key->isAutoRepeat())
             ticker.Label_Click();
         return true;
     }

@@ -1,5 +1,6 @@
 #include "Widgets.h"
 
+#include "Globals.h"
 #include "Platform.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -161,6 +162,58 @@ QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *releas
     return item && item == pressed && !onArrow ? item : nullptr;
 }
 
+void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> moved)
+{
+    // Qt's accessible tree selects a whole row by the node's place among its
+    // siblings, as if it were a table, which is another node of a tree; by
+    // item it selects the item asked for. One column looks the same either way.
+    view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, view,
+                     [view, moved = std::move(moved)] {
+                         // The keys and the mouse select and then move the
+                         // current item: looked at once they are done.
+                         QMetaObject::invokeMethod(
+                             view,
+                             [view, moved] {
+                                 // A dimmed view takes no choice, from the
+                                 // keys or from assistive tools alike.
+                                 if (!view->isEnabled())
+                                     return;
+                                 const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+                                 if (selected.size() != 1 || selected.first() == view->currentIndex())
+                                     return;
+                                 view->setCurrentIndex(selected.first());
+                                 view->scrollTo(selected.first());
+                                 if (moved)
+                                     moved();
+                             },
+                             Qt::QueuedConnection);
+                     });
+}
+
+void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved)
+{
+    Follow_Accessible_Selection(tree, [tree, moved = std::move(moved)] {
+        if (moved)
+            moved(tree->currentItem());
+    });
+}
+
+QString Folder_Description()
+{
+    return Caption(596);
+}
+
+QString Subject_Description()
+{
+    return Caption(597);
+}
+
+QString Phrase_Description(const QString &phrase, const QString &translation2)
+{
+    return translation2.trimmed().isEmpty() ? phrase : Caption(598).arg(phrase, translation2);
+}
+
 namespace {
 class ClickFilter final : public QObject {
 public:
@@ -179,7 +232,10 @@ void Click_On_Press_And_Release(QPushButton *button)
     button->installEventFilter(new ClickFilter(button));
 }
 
-BusyWindow::BusyWindow(QWidget *window) : m_window(window), m_focus(window ? window->focusWidget() : nullptr)
+BusyWindow::BusyWindow(QWidget *window)
+    : m_window(window),
+      m_focus(window ? window->focusWidget() : nullptr),
+      m_wasDisabled(window && window->testAttribute(Qt::WA_ForceDisabled))
 {
     if (m_window)
         m_window->setEnabled(false);
@@ -192,8 +248,10 @@ BusyWindow::~BusyWindow()
 
 void BusyWindow::Release()
 {
-    if (!m_window)
+    if (!m_window || m_wasDisabled) {
+        m_window = nullptr;
         return;
+    }
     m_window->setEnabled(true);
     if (m_focus && m_focus->isEnabled() && m_focus->isVisible())
         m_focus->setFocus();

@@ -11,6 +11,7 @@
 
 class QLabel;
 class QMouseEvent;
+class QAbstractItemView;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -43,12 +44,26 @@ QIcon Tree_Image(int image, int selectedImage = 0);
 // the press was on its expand arrow (which only opens or closes it).
 QTreeWidgetItem *Clicked_Node(const QTreeWidget *tree, const QMouseEvent *release, const QTreeWidgetItem *pressed);
 
+// An item chosen by a screen reader's tools (they select it, without moving
+// the view's current item as the keys do) becomes the current item, and
+// moved is told, as for a move with the keys.
+void Follow_Accessible_Selection(QAbstractItemView *view, std::function<void()> moved = {});
+void Follow_Accessible_Selection(QTreeWidget *tree, std::function<void(QTreeWidgetItem *)> moved);
+
+// What a screen reader says of a tree node beside its text: its kind, or
+// for a phrase the phrase itself, with its second translation when it has
+// one.
+QString Folder_Description();
+QString Subject_Description();
+QString Phrase_Description(const QString &phrase, const QString &translation2);
+
 // Makes a button play the click sound when pressed and when released.
 void Click_On_Press_And_Release(QPushButton *button);
 
 // Keeps a window disabled while it works. Enabling it again (Release or the
 // end of the scope) gives the keyboard focus back to the control that had
-// it, which Qt takes away from a disabled control.
+// it, which Qt takes away from a disabled control. A window that was
+// disabled already (the main window while nobody is logged in) stays so.
 class BusyWindow {
 public:
     explicit BusyWindow(QWidget *window);
@@ -60,6 +75,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    bool m_wasDisabled = false;
 };
 
 // Gives label the picture draw makes, the first time the label is shown (at

@@ -1,6 +1,8 @@
 #include "frmMain.h"
 
+#include "Accessible.h"
 #include "Captions.h"
+#include "FocusRing.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -48,6 +50,7 @@ QLabel *Step_Label(QWidget *parent, const QString &name, int l, int t, int w, in
 frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmMain"));
+    Set_Accessible_Role(this, QAccessible::Window);
     setFixedSize(800, 574);
     setWindowIcon(Program_Icon());
     setFont(Named_Font(QStringLiteral("Arial"), 8.25));
@@ -74,6 +77,8 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
 
     Picture1 = new QLabel(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
+    // Pictures that hold controls: panes to a screen reader, not images.
+    Set_Accessible_Role(Picture1, QAccessible::Pane);
     Place(Picture1, 6000, 450, 5640, 1530);
     Picture_On_First_Show(Picture1, [](const QLabel &label) {
         return Svg_Pixmap(QStringLiteral(":/ticker_frame.svg"), label.size(), label.devicePixelRatioF());
@@ -94,6 +99,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
 
     Picture4 = new QLabel(this);
     Picture4->setObjectName(QStringLiteral("Picture4"));
+    Set_Accessible_Role(Picture4, QAccessible::Pane);
     Place(Picture4, 360, 2150, 11300, 6165);
     Picture_On_First_Show(Picture4, [](const QLabel &label) {
         return Svg_Pixmap(QStringLiteral(":/panel.svg"), label.size(), label.devicePixelRatioF());
@@ -132,6 +138,7 @@ frmMain::frmMain(QWidget *parent) : QWidget(parent, Qt::Window | Qt::MSWindowsFi
     picMenu->raise();
     m_mouseOver = new MouseOverRules(*this);
     setMouseTracking(true);
+    Show_Focus_Ring(this);
     // However the program ends, the files of the last study run go.
     Set_Program_End_Step([] { Delete_Study_Files(); });
 }
@@ -170,6 +177,7 @@ void frmMain::Add_Status_Line(const QString &line)
 void frmMain::Show_Logo()
 {
     // The main window shows after the login: its logo is drawn then.
+    ImgLogo->setAccessibleName(G().ProductTitle);
     const int logo = G().LogoPicture;
     Picture_On_First_Show(ImgLogo, [logo](const QLabel &label) {
         return Logo_Pixmap(logo, label.size(), label.devicePixelRatioF());
@@ -204,6 +212,8 @@ void frmMain::Get_Settings()
     }
     lblSelectSubject->setText(QStringLiteral("1. ") + Caption(14));
     lblSelectActivity->setText(QStringLiteral("2. ") + Caption(15));
+    TreeFolders->setAccessibleName(Caption(14));
+    TreeFolders->setAccessibleDescription(Caption(600));
     setWindowTitle(g.ProductTitle);
     btnChangeUser->setText(Caption(99));
     btnAdmin->setText(Caption(371));
@@ -267,6 +277,23 @@ void frmMain::Get_Activities()
     for (const QString &file : PassedOverActivities)
         Add_Status_Line(Caption(151) + QLatin1Char(' ') + file);
     activityPanel->Get_Activities(FileAct);
+    Set_Tab_Order();
+}
+
+void frmMain::Set_Tab_Order()
+{
+    // As the steps go: the subject, the activity; then the ticker, the
+    // command buttons and the links of the side menu, and round again.
+    QList<QWidget *> order{TreeFolders};
+    for (ActivityButton *button : std::as_const(activityPanel->btnAct))
+        order << button;
+    order << activityPanel->lblMoreActs << lblMsg << btnAdmin << btnCreateVirtualSubjects << btnOpenSubjectsFolder
+          << btnChangeUser;
+    for (QLabel *link : std::as_const(picMenu->lblMenu))
+        order << link;
+    order << picMenu->lblURL;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void frmMain::Set_Administrator_Rights(bool administrator)
@@ -347,6 +374,8 @@ void frmMain::After_Show()
 
 void frmMain::Apply_Login(const QString &currentUserName, bool administrator)
 {
+    // The phrases to review of the student before are not this one's.
+    subjectTree->Forget_Review();
     Set_Administrator_Rights(administrator);
     setEnabled(true);
     ticker->ticker.Show_Welcome(users::Welcome_Text(currentUserName), users::Welcome_Font_Size);

@@ -117,6 +117,7 @@ protected:
 
 private:
     void Open_Subjects_Folder();
+    void Set_Tab_Order();
     void Pointer_Moved();
     MouseOverRules *m_mouseOver = nullptr;
     bool m_tilingReported = false;

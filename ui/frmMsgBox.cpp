@@ -1,5 +1,7 @@
 #include "frmMsgBox.h"
 
+#include "Accessible.h"
+#include "FocusRing.h"
 #include "Globals.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -15,6 +17,8 @@ namespace lumi::ui {
 frmMsgBox::frmMsgBox(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmMsgBox"));
+    // Read out as an alert with its text when it shows.
+    Set_Accessible_Role(this, QAccessible::AlertMessage);
     setWindowTitle(QString());
     setFixedSize(Twips(5790), Twips(3195));
     lblMsg = new QLabel(this);
@@ -28,16 +32,21 @@ frmMsgBox::frmMsgBox(QWidget *owner) : QDialog(owner, Qt::Tool | Qt::MSWindowsFi
     btnOK = Make_Picture_Button(this, QStringLiteral("btnOK"), Caption(370), 1920, 2640, 1890, 320);
     btnOK->setFont(Named_Font(QStringLiteral("MS Sans Serif"), 8.25, true));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    Show_Focus_Ring(this);
 }
 
 void frmMsgBox::Prepare(const Notice &notice)
 {
     setWindowTitle(notice.title);
+    setAccessibleName(notice.title.isEmpty() ? Default_Title() : QString());
     QFont font = lblMsg->font();
     font.setPointSizeF(notice.fontSize);
     lblMsg->setFont(font);
-    lblMsg->setText(notice.text);
+    Set_Text(notice.text);
     setFixedSize(Twips(5790), Twips(notice.heightTwips));
+    // Below a notice's height the button is out of sight: it takes no focus
+    // there, and a screen reader does not offer it.
+    btnOK->setVisible(btnOK->geometry().bottom() < height());
     if (parentWidget()) {
         const QRect owner = parentWidget()->window()->frameGeometry();
         move(owner.center() - rect().center());
@@ -56,6 +65,15 @@ void frmMsgBox::showEvent(QShowEvent *event)
 void frmMsgBox::Set_Text(const QString &text)
 {
     lblMsg->setText(text);
+    setAccessibleDescription(text);
+}
+
+void frmMsgBox::changeEvent(QEvent *event)
+{
+    // A window without a title is named after the product to a screen reader.
+    if (event->type() == QEvent::WindowTitleChange)
+        setAccessibleName(windowTitle().isEmpty() ? Default_Title() : QString());
+    QDialog::changeEvent(event);
 }
 
 void frmMsgBox::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #include "frmSplash.h"
 
+#include "Accessible.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -43,6 +44,7 @@ frmSplash::frmSplash(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("frmSplash"));
+    Set_Accessible_Role(this, QAccessible::Window);
     setFixedSize(Twips(4725), Twips(4050));
     setAttribute(Qt::WA_DeleteOnClose, false);
     imgLogo = new QLabel(this);
@@ -56,6 +58,7 @@ frmSplash::frmSplash(QWidget *parent)
     lblCatchyWord[0] = Make_Label(this, QStringLiteral("lblCatchyWord0"), 375, 1650, 3885, 1200, Bgr(0x00404040),
                                   Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
     lblCatchyWord[0]->setContentsMargins(0, 0, 0, Twips(1200) - Twips(1080));
+    Hide_From_Screen_Readers(lblCatchyWord[0]);  // read once, not with its shadow
     lblCatchyWord[1] = Make_Label(this, QStringLiteral("lblCatchyWord1"), 360, 1635, 3885, 1080, Qt::white,
                                   Named_Font(QStringLiteral("Arial"), 15.75, true), Qt::AlignRight | Qt::AlignVCenter);
     lblLoading = Make_Label(this, QStringLiteral("lblLoading"), 480, 2520, 3765, 225, Qt::white,
@@ -79,6 +82,10 @@ frmSplash::frmSplash(QWidget *parent)
 
 void frmSplash::Load()
 {
+    // The window has no title; a screen reader names it after the product.
+    setAccessibleName(G().ProductTitle);
+    imgLogo->setAccessibleName(G().ProductTitle);
+    txtStatus->setAccessibleName(Caption(610));
     lblVersion->setText(Version_Text());
     lblCopyRight->setText(Legal_Notice());
     const int logo = G().LogoPicture;

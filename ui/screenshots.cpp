@@ -24,6 +24,7 @@
 #include "frmNewUser.h"
 #include "Profile.h"
 #include "Passwords.h"
+#include "PhraseResultsTable.h"
 #include "UserStore.h"
 #include "frmSplash.h"
 
@@ -119,7 +120,7 @@ int main(int argc, char **argv)
         if (subject->childCount() > 0)
             tree.Select(subject->child(0));
     }
-    for (int i = 3; i < main.TreeFolders->topLevelItemCount(); ++i)
+    for (int i = 4; i < main.TreeFolders->topLevelItemCount(); ++i)
         main.TreeFolders->topLevelItem(i)->setExpanded(true);
     ok &= Save(&main, output, QStringLiteral("main"));
 
@@ -246,6 +247,25 @@ int main(int argc, char **argv)
                 insert.bindNull(4).bind(5, row.number);
             insert.bind(6, row.date).bind(7, QStringLiteral("16:30:00")).run();
         }
+        // Her first tries in the first subject, dated from today: three
+        // phrases missed yesterday (due today), three right yesterday
+        // (learning), two right on three days running (well known).
+        const QStringList files = QDir(lumi::G().InstalledSubjectsDir).entryList(QDir::Files, QDir::Name);
+        if (!files.isEmpty()) {
+            const QDate today = QDate::currentDate();
+            QList<lumi::store::PhraseResultRow> tries;
+            const auto tried = [&](qint64 number, int firstTry, int daysAgo) {
+                tries.append({QStringLiteral("Ana O'Brien"), files.first(), number, flashcards, firstTry,
+                              today.addDays(-daysAgo).toString(Qt::ISODate), QStringLiteral("16:30:00")});
+            };
+            for (qint64 number = 1; number <= 6; ++number)
+                tried(number, number <= 3 ? 0 : 100, 1);
+            for (int daysAgo : {12, 9, 2}) {
+                tried(7, 100, daysAgo);
+                tried(8, 100, daysAgo);
+            }
+            lumi::store::Append_Phrase_Results(db, tries);
+        }
     }
     lumi::users::frmAdmin admin;
     admin.cboView->setCurrentIndex(0);
@@ -290,6 +310,18 @@ int main(int argc, char **argv)
         }
     }
     ok &= Save(&chart, output, QStringLiteral("results-chart"));
+
+    // Her phrases to review, the day after she missed them.
+    slide.Start_Hiding();
+    while (slide.TimHideMenu->Enabled())
+        slide.TimHideMenu_Timer();
+    lumi::G().CurrentUserName = QStringLiteral("Ana O'Brien");
+    tree.Node(1)->setExpanded(false);
+    tree.Select(tree.Node(4));
+    tree.Node_Click(tree.Node(4));
+    if (QTreeWidgetItem *holder = tree.Node(4)->child(0))
+        holder->setExpanded(true);
+    ok &= Save(&main, output, QStringLiteral("main-review"));
 
     lumi::ui::frmMsgBox notice;
     notice.Prepare({QString(), lumi::Caption(372) + QLatin1Char(' ') + lumi::Caption(94) + QStringLiteral("\n/help.htm"), 2000, 10});

@@ -16,6 +16,14 @@ constexpr std::array<QLatin1StringView, Result_Column_Count> Column_Names = {
     QLatin1StringView("textScore"), QLatin1StringView("numberScore"), QLatin1StringView("nDate"),
     QLatin1StringView("nTime")};
 
+const ResultTable Scores{QLatin1StringView("tblscores"), Column_Names, {false, false, false, false, true, false, false}};
+const ResultTable Phrase_Results{
+    QLatin1StringView("tblPhraseResults"),
+    {QLatin1StringView("tName"), QLatin1StringView("tFile"), QLatin1StringView("nPhraseNo"),
+     QLatin1StringView("tActivity"), QLatin1StringView("nFirstTry"), QLatin1StringView("nDate"),
+     QLatin1StringView("nTime")},
+    {false, false, true, false, true, false, false}};
+
 constexpr char Bom[] = "\xEF\xBB\xBF";
 
 // Texts a spreadsheet would run as a formula, and the apostrophe that marks
@@ -287,13 +295,23 @@ QByteArray Number_Text(double number)
     return QByteArray(buffer, result.ptr - buffer);
 }
 
-void Append_Csv_Header(QByteArray &out)
+const ResultTable &Scores_Table()
+{
+    return Scores;
+}
+
+const ResultTable &Phrase_Results_Table()
+{
+    return Phrase_Results;
+}
+
+void Append_Csv_Header(QByteArray &out, const ResultTable &table)
 {
     out += Bom;
     for (int column = 0; column < Result_Column_Count; ++column) {
         if (column > 0)
             out += ',';
-        out += Column_Names[size_t(column)];
+        out += table.columns[size_t(column)];
     }
     out += "\r\n";
 }
@@ -316,7 +334,7 @@ void Append_Csv_Row(QByteArray &out, const ResultValues &row)
     out += "\r\n";
 }
 
-bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *problem)
+bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *problem, const ResultTable &table)
 {
     if (problem)
         *problem = CsvProblem{};
@@ -344,7 +362,7 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
     for (qsizetype i = 0; i < parser.fields().size(); ++i) {
         const QString name = QString::fromUtf8(Field_Text(parser, parser.fields()[i], scratch)).trimmed();
         for (int column = 0; column < Result_Column_Count; ++column) {
-            if (where[size_t(column)] < 0 && name.compare(Column_Names[size_t(column)], Qt::CaseInsensitive) == 0)
+            if (where[size_t(column)] < 0 && name.compare(table.columns[size_t(column)], Qt::CaseInsensitive) == 0)
                 where[size_t(column)] = i;
         }
     }
@@ -354,7 +372,7 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
                 *problem = CsvProblem{};
                 problem->kind = CsvProblem::Kind::MissingColumn;
                 problem->line = 1;
-                problem->column = Column_Names[size_t(column)];
+                problem->column = table.columns[size_t(column)];
             }
             return false;
         }
@@ -392,7 +410,7 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
                     *problem = CsvProblem{};
                     problem->kind = CsvProblem::Kind::TooLong;
                     problem->line = parser.recordLine();
-                    problem->column = Column_Names[size_t(column)];
+                    problem->column = table.columns[size_t(column)];
                     problem->fields = text.size();
                 }
                 return false;
@@ -400,7 +418,7 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
             const bool guarded = !text.isEmpty() && text.front() == '\'';
             if (guarded)
                 text = text.sliced(1);
-            if (column == Column_Number_Score && !guarded) {
+            if (table.numeric[size_t(column)] && !guarded) {
                 if (const std::optional<double> number = Number_From_Text(text)) {
                     value = ResultValue{ResultValue::Kind::Number, QByteArrayView(), *number};
                     continue;
@@ -411,6 +429,16 @@ bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *
         sink(values);
     }
     return true;
+}
+
+const ResultTable &Csv_Table(QByteArrayView bytes)
+{
+    // The header alone: the first record, read with the phrase results'
+    // columns; a file that lacks one of them is read as scores.
+    const qsizetype end = bytes.indexOf('\n');
+    const bool phrases =
+        Read_Results_Csv(end < 0 ? bytes : bytes.first(end + 1), [](const ResultValues &) {}, nullptr, Phrase_Results);
+    return phrases ? Phrase_Results : Scores;
 }
 
 QString Csv_Problem_Text(const CsvProblem &problem)

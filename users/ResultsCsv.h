@@ -17,6 +17,9 @@
 // damaged, gives either rows or a problem, never a crash. A value longer
 // than MaxResultValueBytes is a problem too: no name, subject or score
 // comes near it, and a file that holds one is no export of results.
+//
+// The per-phrase results (tblPhraseResults) leave and come back the same
+// way, in a file of their own whose header row names their columns.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -44,6 +47,19 @@ enum ResultColumn {
 // "nTime".
 QLatin1StringView Result_Column_Name(int column);
 
+// A table whose rows travel as CSV: its name, its seven columns in the order
+// files carry them, and which of them hold numbers.
+struct ResultTable {
+    QLatin1StringView name;
+    std::array<QLatin1StringView, Result_Column_Count> columns;
+    std::array<bool, Result_Column_Count> numeric;
+};
+// tblscores: the columns above, numberScore a number.
+const ResultTable &Scores_Table();
+// tblPhraseResults: tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate,
+// nTime; nPhraseNo and nFirstTry numbers.
+const ResultTable &Phrase_Results_Table();
+
 // One value of a result row as the store holds it.
 struct ResultValue {
     enum class Kind : quint8 { None, Text, Number };
@@ -64,7 +80,7 @@ std::optional<double> Number_From_Text(QByteArrayView text);
 QByteArray Number_Text(double number);
 
 // The byte order mark and the header row.
-void Append_Csv_Header(QByteArray &out);
+void Append_Csv_Header(QByteArray &out, const ResultTable &table = Scores_Table());
 void Append_Csv_Row(QByteArray &out, const ResultValues &row);
 
 struct CsvProblem {
@@ -81,7 +97,11 @@ struct CsvProblem {
 // handed to sink. Blank lines are passed over; lines may end in CRLF, LF or
 // CR. False at the first fault, with *problem set: the rows handed over
 // before it are the caller's to throw away.
-bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *problem = nullptr);
+bool Read_Results_Csv(QByteArrayView bytes, const ResultSink &sink, CsvProblem *problem = nullptr,
+                      const ResultTable &table = Scores_Table());
+// The table a CSV file's header row names all the columns of: the per-phrase
+// results', or else the scores'.
+const ResultTable &Csv_Table(QByteArrayView bytes);
 
 // The problem in the user's language.
 QString Csv_Problem_Text(const CsvProblem &problem);

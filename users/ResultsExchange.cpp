@@ -2,7 +2,9 @@
 
 #include "Connections.h"
 #include "Globals.h"
+#include "PhraseResultsTable.h"
 #include "ProgressFacts.h"
+#include "RowMerge.h"
 #include "UserFiles.h"
 
 #include <QFile>
@@ -12,11 +14,8 @@
 #include <sodium.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 #include <map>
 #include <optional>
-#include <unordered_map>
 
 namespace lumi::users {
 namespace {
@@ -32,6 +31,11 @@ constexpr qsizetype Export_Chunk = 1 << 20;
 // its end: one sort per index instead of a tree update per row.
 constexpr qint64 Bulk_Rows = 50000;
 
+// Every read of all results orders them by rowid: the table itself is read,
+// in the order the results were recorded (its indexes hold every column, and
+// the engine would otherwise scan one of them instead).
+constexpr auto All_Results = "Select * from tblscores order by rowid";
+
 QString Device_Name(const QIODevice &device)
 {
     if (const auto *file = qobject_cast<const QFileDevice *>(&device))
@@ -39,199 +43,9 @@ QString Device_Name(const QIODevice &device)
     return QString();
 }
 
-// Every read of all results orders them by rowid: the table itself is read,
-// in the order the results were recorded (its indexes hold every column, and
-// the engine would otherwise scan one of them instead).
-constexpr auto All_Results = "Select * from tblscores order by rowid";
-
-// The seven columns of a statement over tblscores.
-std::array<int, Result_Column_Count> Result_Columns_Of(const Statement &statement)
-{
-    std::array<int, Result_Column_Count> columns{};
-    for (int column = 0; column < Result_Column_Count; ++column)
-        columns[size_t(column)] = statement.requireColumn(Result_Column_Name(column));
-    return columns;
-}
-
-// Every row of a statement over tblscores, each value as the store holds
-// it: numbers of numberScore as numbers, anything else as its text.
-void Read_Rows(Statement &statement, const ResultSink &sink)
-{
-    const std::array<int, Result_Column_Count> columns = Result_Columns_Of(statement);
-    ResultValues values;
-    while (statement.next()) {
-        for (int column = 0; column < Result_Column_Count; ++column) {
-            const int index = columns[size_t(column)];
-            ResultValue &value = values[size_t(column)];
-            switch (statement.type(index)) {
-            case Statement::Type::Null: value = ResultValue{}; break;
-            case Statement::Type::Integer:
-            case Statement::Type::Real:
-                if (column == Column_Number_Score) {
-                    value = ResultValue{ResultValue::Kind::Number, QByteArrayView(), statement.real(index)};
-                    break;
-                }
-                [[fallthrough]];
-            default: value = ResultValue{ResultValue::Kind::Text, statement.utf8(index), 0}; break;
-            }
-        }
-        sink(values);
-    }
-}
-
 // A source that could not be read: why, in words for the user.
 struct SourceProblem {
     QString text;
-};
-
-// The form in which a row is compared and stored: a numberScore written as
-// text that reads as a number is that number (the column would make it one
-// anyway), NaN is no value (the store keeps none) and -0 is 0.
-ResultValues Canonical(ResultValues row)
-{
-    ResultValue &score = row[Column_Number_Score];
-    if (score.kind == ResultValue::Kind::Text) {
-        if (const std::optional<double> number = Number_From_Text(score.text))
-            score = ResultValue{ResultValue::Kind::Number, QByteArrayView(), *number};
-    }
-    for (ResultValue &value : row) {
-        if (value.kind != ResultValue::Kind::Number)
-            continue;
-        if (std::isnan(value.number))
-            value = ResultValue{};
-        else if (value.number == 0)
-            value.number = 0;
-    }
-    return row;
-}
-
-using Digest = std::array<quint64, 2>;
-struct Digest_Hash {
-    size_t operator()(const Digest &digest) const { return size_t(digest[0]); }
-};
-
-// How often a row is in the target, and how often the source being merged
-// has brought it so far.
-struct Counts {
-    quint32 inTarget = 0;
-    quint32 fromSource = 0;
-    quint32 source = 0;  // the source fromSource counts for
-};
-
-class Merger {
-public:
-    explicit Merger(Connection &target)
-        : m_target(target),
-          m_insert(target.prepare(
-              QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-                             " values (?, ?, ?, ?, ?, ?, ?)")))
-    {
-    }
-
-    // Before each source. Rows of a source merged into an empty target need
-    // no counting; the next source counts them.
-    void Begin_Source()
-    {
-        ++m_source;
-        added = 0;
-        present = 0;
-        if (m_counted)
-            return;
-        m_counting = !Target_Empty();
-        if (m_counting)
-            Count_Target();
-    }
-    void End_Source()
-    {
-        if (!m_counting)
-            m_seen.clear();  // counted by the next source, from the target
-        m_counted = m_counting;
-    }
-    // After a failed source was rolled back: the counts no longer hold.
-    void Forget()
-    {
-        m_seen.clear();
-        m_counted = false;
-    }
-
-    void Add(const ResultValues &incoming)
-    {
-        const ResultValues row = Canonical(incoming);
-        if (m_counting) {
-            Counts &counts = m_seen[Digest_Of(row)];
-            if (counts.source != m_source) {
-                counts.source = m_source;
-                counts.fromSource = 0;
-            }
-            // The n-th equal row of a source is new when the target holds
-            // fewer than n of them.
-            if (++counts.fromSource <= counts.inTarget) {
-                ++present;
-                return;
-            }
-            ++counts.inTarget;
-        }
-        Insert(row);
-        ++added;
-    }
-
-    qint64 added = 0;
-    qint64 present = 0;
-
-private:
-    bool Target_Empty()
-    {
-        Statement any = m_target.prepare(QStringLiteral("Select exists (Select 1 from tblscores)"));
-        return !any.next() || any.integer(0) == 0;
-    }
-
-    void Count_Target()
-    {
-        m_seen.clear();
-        Statement rows = m_target.prepare(QLatin1String(All_Results));
-        Read_Rows(rows, [this](const ResultValues &row) { ++m_seen[Digest_Of(Canonical(row))].inTarget; });
-    }
-
-    Digest Digest_Of(const ResultValues &row)
-    {
-        m_key.resize(0);
-        for (const ResultValue &value : row) {
-            m_key += char(value.kind);
-            if (value.kind == ResultValue::Kind::Text) {
-                const quint32 size = quint32(value.text.size());
-                m_key.append(reinterpret_cast<const char *>(&size), sizeof size);
-                m_key += value.text;
-            } else if (value.kind == ResultValue::Kind::Number) {
-                m_key.append(reinterpret_cast<const char *>(&value.number), sizeof value.number);
-            }
-        }
-        Digest digest;
-        crypto_generichash(reinterpret_cast<unsigned char *>(digest.data()), sizeof digest,
-                           reinterpret_cast<const unsigned char *>(m_key.constData()), size_t(m_key.size()), nullptr, 0);
-        return digest;
-    }
-
-    void Insert(const ResultValues &row)
-    {
-        for (int column = 0; column < Result_Column_Count; ++column) {
-            const ResultValue &value = row[size_t(column)];
-            switch (value.kind) {
-            case ResultValue::Kind::None: m_insert.bindNull(column + 1); break;
-            case ResultValue::Kind::Text: m_insert.bindUtf8(column + 1, value.text); break;
-            case ResultValue::Kind::Number: m_insert.bind(column + 1, value.number); break;
-            }
-        }
-        m_insert.run();
-        m_insert.reset();
-    }
-
-    Connection &m_target;
-    Statement m_insert;
-    std::unordered_map<Digest, Counts, Digest_Hash> m_seen;
-    bool m_counted = false;   // m_seen holds the whole target
-    bool m_counting = false;  // the current source is counted
-    quint32 m_source = 0;
-    QByteArray m_key;
 };
 
 // The target's indexes of tblscores while a large merge runs without them.
@@ -321,11 +135,12 @@ qint64 Count_Rows(Connection &connection, const QString &sql, const QString &fir
 
 // Opens the savepoint of one source and starts counting it; begun tells
 // the caller that there is something to roll back.
-void Begin(Connection &target, Merger &merger, bool &begun)
+void Begin(Connection &target, Merger &merger, Merger &phrases, bool &begun)
 {
     target.execute(QStringLiteral("Savepoint merge_source"));
     begun = true;
     merger.Begin_Source();
+    phrases.Begin_Source();
 }
 
 // Drops the target's indexes when the rows to come are many and outnumber
@@ -336,8 +151,8 @@ void Drop_Indexes_For(qint64 incoming, DroppedIndexes &indexes, Connection &targ
         indexes.Drop();
 }
 
-void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun,
-               const ProgressSink &progressSink)
+void Merge_Csv(const QString &path, Merger &merger, Merger &phrases, DroppedIndexes &indexes, Connection &target,
+               bool &begun, const ProgressSink &progressSink)
 {
     QFile file;
     QString error;
@@ -353,48 +168,76 @@ void Merge_Csv(const QString &path, Merger &merger, DroppedIndexes &indexes, Con
             throw SourceProblem{file.errorString()};
         bytes = copy;
     }
+    // A file of per-phrase results says so in its header.
+    const ResultTable &table = Csv_Table(bytes);
+    const bool scores = &table == &Scores_Table();
     // Read through once before anything is written: a damaged file changes
     // nothing, and the rows are counted.
     qint64 rows = 0;
     CsvProblem problem;
-    if (!Read_Results_Csv(bytes, [&rows](const ResultValues &) { ++rows; }, &problem))
+    if (!Read_Results_Csv(bytes, [&rows](const ResultValues &) { ++rows; }, &problem, table))
         throw SourceProblem{Csv_Problem_Text(problem)};
-    Drop_Indexes_For(rows, indexes, target);
-    Begin(target, merger, begun);
+    if (scores)
+        Drop_Indexes_For(rows, indexes, target);
+    Begin(target, merger, phrases, begun);
+    Merger &into = scores ? merger : phrases;
     Progress progress(progressSink, path, rows);
     if (!Read_Results_Csv(bytes,
                           [&](const ResultValues &row) {
-                              merger.Add(row);
+                              into.Add(row);
                               progress.Row();
                           },
-                          &problem))
+                          &problem, table))
         throw SourceProblem{Csv_Problem_Text(problem)};
     progress.End();
 }
 
-void Merge_Store(const QString &path, Merger &merger, DroppedIndexes &indexes, Connection &target, bool &begun,
-                 const ProgressSink &progressSink)
+// Refuses a stored value longer than any result holds (row counts the
+// rows of its table read so far).
+void Check_Value_Sizes(const ResultValues &values, qint64 row, const ResultTable &table)
+{
+    for (int column = 0; column < Result_Column_Count; ++column) {
+        const ResultValue &value = values[size_t(column)];
+        if (value.kind == ResultValue::Kind::Text && value.text.size() > MaxResultValueBytes)
+            throw SourceProblem{(&table == &Scores_Table() ? Caption(332) : Caption(521))
+                                    .arg(row)
+                                    .arg(table.columns[size_t(column)])
+                                    .arg(value.text.size())
+                                    .arg(MaxResultValueBytes)};
+    }
+}
+
+void Merge_Store(const QString &path, Merger &merger, Merger &phrases, DroppedIndexes &indexes, Connection &target,
+                 bool &begun, const ProgressSink &progressSink)
 {
     Connection source(store::Outside_User_Store_Connection(path), store::OpenMode::ReadOnly);
     const QString all = QLatin1String(All_Results);
+    const QString allPhrases = QStringLiteral("Select * from tblPhraseResults");
     Statement rows = source.prepare(all);
     Result_Columns_Of(rows);  // a store without results is refused before anything changes
+    // A store from before the per-phrase results has none to give.
+    const bool hasPhrases = store::Has_Phrase_Results_Table(source);
     const qint64 total = progressSink ? Count_Rows(source, all) : Row_Estimate(source);
     Drop_Indexes_For(total, indexes, target);
-    Begin(target, merger, begun);
-    Progress progress(progressSink, path, total);
-    qint64 row = 0;
-    Read_Rows(rows, [&](const ResultValues &values) {
-        ++row;
-        for (int column = 0; column < Result_Column_Count; ++column) {
-            const ResultValue &value = values[size_t(column)];
-            if (value.kind == ResultValue::Kind::Text && value.text.size() > MaxResultValueBytes)
-                throw SourceProblem{Caption(332).arg(row).arg(Result_Column_Name(column)).arg(value.text.size()).arg(
-                    MaxResultValueBytes)};
-        }
-        merger.Add(values);
-        progress.Row();
-    });
+    Begin(target, merger, phrases, begun);
+    Progress progress(progressSink, path,
+                      total + (progressSink && hasPhrases ? Count_Rows(source, allPhrases) : 0));
+    const auto mergeRows = [&](Statement &statement, Merger &into, const ResultTable &table) {
+        qint64 row = 0;
+        Read_Rows(
+            statement,
+            [&](const ResultValues &values) {
+                Check_Value_Sizes(values, ++row, table);
+                into.Add(values);
+                progress.Row();
+            },
+            table);
+    };
+    mergeRows(rows, merger, Scores_Table());
+    if (hasPhrases) {
+        Statement phraseRows = source.prepare(allPhrases);
+        mergeRows(phraseRows, phrases, Phrase_Results_Table());
+    }
     progress.End();
 }
 
@@ -405,6 +248,40 @@ FileError::FileError(const QString &message, const QString &file)
 {
 }
 
+namespace {
+
+// The rows of a statement over the table, as CSV to out, told to progress
+// as they go; no statement: the header alone.
+qint64 Write_Csv(Statement *statement, const ResultTable &table, QIODevice &out, Progress &progress)
+{
+    QByteArray buffer;
+    buffer.reserve(Export_Chunk + 64 * 1024);
+    const auto flush = [&] {
+        if (out.write(buffer) != buffer.size())
+            throw FileError(out.errorString(), Device_Name(out));
+        buffer.resize(0);
+    };
+    Append_Csv_Header(buffer, table);
+    qint64 rows = 0;
+    if (statement) {
+        Read_Rows(
+            *statement,
+            [&](const ResultValues &row) {
+                Append_Csv_Row(buffer, row);
+                ++rows;
+                progress.Row();
+                if (buffer.size() >= Export_Chunk)
+                    flush();
+            },
+            table);
+    }
+    flush();
+    progress.End();
+    return rows;
+}
+
+}  // namespace
+
 qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection,
                       const ProgressSink &progressSink)
 {
@@ -413,28 +290,22 @@ qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSele
     Statement statement = connection.prepare(sql);
     if (selection.query)
         statement.bind(1, selection.first).bind(2, selection.second);
-
-    QByteArray buffer;
-    buffer.reserve(Export_Chunk + 64 * 1024);
-    const auto flush = [&] {
-        if (out.write(buffer) != buffer.size())
-            throw FileError(out.errorString(), Device_Name(out));
-        buffer.resize(0);
-    };
     Progress progress(progressSink, storePath,
                       progressSink ? Count_Rows(connection, sql, selection.first, selection.second) : 0);
-    Append_Csv_Header(buffer);
-    qint64 rows = 0;
-    Read_Rows(statement, [&](const ResultValues &row) {
-        Append_Csv_Row(buffer, row);
-        ++rows;
-        progress.Row();
-        if (buffer.size() >= Export_Chunk)
-            flush();
-    });
-    flush();
-    progress.End();
-    return rows;
+    return Write_Csv(&statement, Scores_Table(), out, progress);
+}
+
+qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out, const ProgressSink &progressSink)
+{
+    Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    if (!store::Has_Phrase_Results_Table(connection)) {
+        Progress none(ProgressSink(), storePath, 0);
+        return Write_Csv(nullptr, Phrase_Results_Table(), out, none);
+    }
+    const QString sql = QStringLiteral("Select * from tblPhraseResults");
+    Statement statement = connection.prepare(sql);
+    Progress progress(progressSink, storePath, progressSink ? Count_Rows(connection, sql) : 0);
+    return Write_Csv(&statement, Phrase_Results_Table(), out, progress);
 }
 
 QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,
@@ -459,7 +330,11 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
     QList<MergeReport> reports;
     target.execute(QStringLiteral("BEGIN IMMEDIATE"));
     try {
+        // A target from before the per-phrase results gains their table; a
+        // merge that adds nothing takes it away again with the rollback.
+        store::Create_Phrase_Results_Table(target);
         Merger merger(target);
+        Merger phrases(target, Phrase_Results_Table());
         DroppedIndexes indexes(target);
         qint64 added = 0;
         for (const QString &source : sources) {
@@ -470,15 +345,18 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
                 if (Same_File(source, targetPath))
                     throw SourceProblem{Caption(333)};
                 if (Is_Csv(source))
-                    Merge_Csv(source, merger, indexes, target, begun, progress);
+                    Merge_Csv(source, merger, phrases, indexes, target, begun, progress);
                 else
-                    Merge_Store(source, merger, indexes, target, begun, progress);
+                    Merge_Store(source, merger, phrases, indexes, target, begun, progress);
                 target.execute(QStringLiteral("Release merge_source"));
                 merger.End_Source();
+                phrases.End_Source();
                 report.merged = true;
                 report.added = merger.added;
                 report.present = merger.present;
-                added += merger.added;
+                report.phrasesAdded = phrases.added;
+                report.phrasesPresent = phrases.present;
+                added += merger.added + phrases.added;
             } catch (const SourceProblem &problem) {
                 report.problem = problem.text;
             } catch (const store::StoreError &error) {
@@ -492,6 +370,7 @@ QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &s
                 target.execute(QStringLiteral("Rollback to merge_source"));
                 target.execute(QStringLiteral("Release merge_source"));
                 merger.Forget();
+                phrases.Forget();
             }
             reports.append(report);
         }

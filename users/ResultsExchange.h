@@ -52,6 +52,10 @@ inline constexpr qint64 Progress_From_Rows = 5000;
 // when out refuses the bytes.
 qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSelection &selection = {},
                       const ProgressSink &progress = {});
+// The same for every per-phrase result of the store (tblPhraseResults), with
+// that table's columns; a store from before the table gives the header
+// alone.
+qint64 Export_Phrase_Results(const QString &storePath, QIODevice &out, const ProgressSink &progress = {});
 
 // What became of one source of a merge.
 struct MergeReport {
@@ -59,14 +63,20 @@ struct MergeReport {
     bool merged = false;
     qint64 added = 0;    // rows appended to the target
     qint64 present = 0;  // rows the target already held
+    // The same for the per-phrase results (tblPhraseResults).
+    qint64 phrasesAdded = 0;
+    qint64 phrasesPresent = 0;
     QString problem;     // why the source was not merged
 };
 
 // Appends to the target store's tblscores the results of each source: a
 // user store of another centre (any file) or a CSV export (a file named
-// *.csv). A row the target already holds is not added again; rows count as
-// many times as they occur, so a source with two equal rows gives the
-// target two of them, and merging the same source again adds nothing.
+// *.csv), and to its tblPhraseResults (made in a target from before it) the
+// per-phrase results of a user store or of a CSV export of them (its
+// header names their columns), in the same way. A row the target already
+// holds is not added again; rows count as many times as they occur, so a
+// source with two equal rows gives the target two of them, and merging the
+// same source again adds nothing.
 // Duplicates are found on all seven values as the target stores them.
 //
 // Sources are read, never trusted: a store with the bound of stores from
@@ -77,8 +87,9 @@ struct MergeReport {
 // and changes nothing; the others are merged.
 //
 // Everything is written by the store engine in one transaction on the
-// target, one savepoint per source. When no source adds a row the
-// transaction is rolled back, so the target is left as it was. A target
+// target, one savepoint per source. When no source adds a row (of results
+// or of per-phrase results) the transaction is rolled back, so the target
+// is left as it was, without a table it lacked. A target
 // that cannot be opened or written throws store::StoreError and nothing
 // changes.
 QList<MergeReport> Merge_Results(const QString &targetPath, const QStringList &sources,

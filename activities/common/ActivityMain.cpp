@@ -21,6 +21,7 @@ Answer BoxMessages::Message_Box(const QString &text, const QString &title, Butto
     QMessageBox box;
     box.setWindowTitle(title);
     box.setText(text);
+    box.setAccessibleDescription(text);  // read out with the box
     switch (icon) {
     case Icon::None:
         box.setIcon(QMessageBox::NoIcon);

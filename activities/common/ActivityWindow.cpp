@@ -1,5 +1,6 @@
 #include "ActivityWindow.h"
 
+#include "Accessible.h"
 #include "Platform.h"
 #include "Tiles.h"
 
@@ -65,6 +66,7 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     m_sounds = new PhraseSounds(sounds, this);
 
     setObjectName(QStringLiteral("frmActivity"));
+    ui::Set_Accessible_Role(this, QAccessible::Window);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QString::fromUtf8(StyleSheet));
     setWindowTitle(displayName());
@@ -110,6 +112,8 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
     }
+    // What a screen reader reads out when the run ends.
+    ui::Set_Accessible_Role(m_resultLine, QAccessible::StaticText);
     m_close = Make_Button(text(Text::CloseButton), m_finishedPage, true);
     m_close->setObjectName(QStringLiteral("btnClose"));
     m_close->setMinimumWidth(160);
@@ -160,20 +164,36 @@ void ActivityWindow::setKeysHint(const QString &hint)
     m_hint->setText(hint);
 }
 
-void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence)
+void ActivityWindow::finishRun(int numberScore, const QString &textScore, const QString &sentence,
+                               const QList<PhraseOutcome> &outcomes)
 {
     if (m_finished)
         return;
     m_finished = true;
     m_finishedAt = platform().clock->Now();
     m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
+    m_row.phrases = Phrase_Result_Rows(outcomes, m_handOff.sources, m_handOff.userName, displayName(), m_finishedAt);
     // Praise that fits the score: no "well done" for a run that went badly.
     m_finishedTitle->setText(text(Finished_Title_For(m_row.numberScore)));
     m_sentence->setText(sentence);
     m_resultLine->setText(text(Text::ResultLine).arg(textScore));
     m_hint->setText(text(Text::CloseHint));
     m_pages->setCurrentWidget(m_finishedPage);
+    m_resultLine->setAccessibleDescription(m_finishedTitle->text() + QLatin1Char('\n') + sentence);
+    setAccessibleFocus(m_resultLine);
     save();
+}
+
+void ActivityWindow::setAccessibleFocus(QWidget *control)
+{
+    ui::Set_Accessible_Focus(this, control);
+}
+
+void ActivityWindow::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Back in the window: the control the keys work on is said again.
+    ui::Announce_Accessible_Focus(this);
 }
 
 void ActivityWindow::save()
@@ -202,6 +222,8 @@ void ActivityWindow::saved(const SaveOutcome &outcome)
         m_saved = true;
         m_saveStatus->setText(text(Text::ResultSaved));
         m_saveStatus->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+        m_resultLine->setAccessibleDescription(m_finishedTitle->text() + QLatin1Char('\n') + m_sentence->text()
+                                               + QLatin1Char('\n') + m_saveStatus->text());
     } else {
         const QString store = QDir::toNativeSeparators(m_handOff.userStorePath);
         const QString question =

@@ -4,6 +4,7 @@
 // that records the result in the user store.
 
 #include "HandOff.h"
+#include "PhraseResults.h"
 #include "PhraseSounds.h"
 #include "Scores.h"
 #include "Texts.h"
@@ -47,14 +48,22 @@ protected:
     // numberScore is 0 to 100, higher is better; textScore says in the
     // student's language what the result is ("8/10", "80%", "14 moves") and
     // is what the finished page and the results viewer show.
-    void finishRun(int numberScore, const QString &textScore, const QString &sentence);
+    // outcomes: each phrase's first try (PhraseResults.h), recorded with the
+    // result for the phrases whose source the centre named.
+    void finishRun(int numberScore, const QString &textScore, const QString &sentence,
+                   const QList<PhraseOutcome> &outcomes);
     // The game's keys; false for keys the game does not use.
     virtual bool gameKey(QKeyEvent *event) = 0;
     // Called when the window is first shown (the first sound is asked for
     // then, and heard once the window is on the screen).
     virtual void begin() {}
+    // The control the game's keys work on, as a screen reader hears it
+    // (the window itself keeps the keyboard focus); null for the control
+    // with the keyboard focus.
+    void setAccessibleFocus(QWidget *control);
 
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -10,6 +11,8 @@ namespace lumi::activity
 {
 namespace
 {
+
+Q_LOGGING_CATEGORY(handOffLog, "lumivera.handoff")
 
 // The limits the centre keeps to (HandOffLimits.h): a larger file is not one
 // of its runs and is not read into memory. Ten sounds of the largest size
@@ -186,6 +189,13 @@ std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, La
             return reader.fail(Text::HandOffSoundTooLarge, shownSound, number, soundLimit);
         handOff.phrases.append(phrase);
     }
+    // Without its sources the run is played as any other; only the
+    // phrases' own results are not recorded.
+    QString problem;
+    if (const auto sources = Read_Phrase_Sources(path, handOff.processNumber, count, &problem))
+        handOff.sources = *sources;
+    else if (!problem.isEmpty())
+        qCWarning(handOffLog, "the phrases' sources are not used: %s", qPrintable(problem));
     return handOff;
 }
 

@@ -3,6 +3,7 @@
 // a line, 15 lines of run data and then four quoted lines a phrase.
 
 #include "HandOffLimits.h"
+#include "HandOffSources.h"
 #include "Texts.h"
 
 #include <QByteArray>
@@ -35,6 +36,9 @@ struct HandOff {
     QString userStorePath;  // line 9
     QString line15;         // a number in print form, unused
     QList<StudyPhrase> phrases;
+    // Where each phrase comes from (the file beside the hand-off), one a
+    // phrase; empty when the centre wrote none (or one of another run).
+    QList<PhraseSource> sources;
 
     Language language() const { return Language_From_Name(nativeLanguage); }
     // The subject as results record it.

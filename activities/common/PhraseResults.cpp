@@ -1,5 +1,7 @@
 #include "PhraseResults.h"
 
+#include <algorithm>
+
 namespace lumi::activity
 {
 namespace
@@ -26,6 +28,22 @@ QString Left_Out_Lines(const QList<LeftOutPhrase> &leftOut, int maxWords, Langua
 }
 
 } // namespace
+
+QList<store::PhraseResultRow> Phrase_Result_Rows(const QList<PhraseOutcome> &outcomes,
+                                                 const QList<PhraseSource> &sources, const QString &name,
+                                                 const QString &activity, const QDateTime &when)
+{
+    QList<store::PhraseResultRow> rows;
+    const QString date = when.date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString time = when.time().toString(QStringLiteral("HH:mm:ss"));
+    for (const PhraseOutcome &outcome : outcomes) {
+        if (outcome.phrase < 0 || outcome.phrase >= sources.size() || !sources[outcome.phrase].isKnown())
+            continue;
+        const PhraseSource &source = sources[outcome.phrase];
+        rows.append({name, source.file, source.number, activity, std::clamp(outcome.score, 0, 100), date, time});
+    }
+    return rows;
+}
 
 QString Left_Out_Notice(const QList<LeftOutPhrase> &leftOut, int maxWords, Language language)
 {

@@ -1,6 +1,7 @@
 #include "Scores.h"
 
 #include "Connections.h"
+#include "PhraseResultsTable.h"
 #include "Store.h"
 
 #include <algorithm>
@@ -25,14 +26,25 @@ int Percent_Score(int part, int whole)
 void Append_Score(const QString &storePath, const ScoreRow &row)
 {
     store::Connection db(store::MainStoreConnection(storePath), store::OpenMode::ReadWrite);
-    store::Statement insert = db.prepare(
-        QStringLiteral("INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) "
-                       "VALUES (?, ?, ?, ?, ?, ?, ?)"));
-    insert.bind(1, row.name).bind(2, row.activity).bind(3, row.subject);
-    insert.bind(4, row.textScore).bind(5, row.numberScore);
-    insert.bind(6, row.when.date().toString(QStringLiteral("yyyy-MM-dd")));
-    insert.bind(7, row.when.time().toString(QStringLiteral("HH:mm:ss")));
-    insert.run();
+    const auto appendScore = [&] {
+        store::Statement insert = db.prepare(
+            QStringLiteral("INSERT INTO tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        insert.bind(1, row.name).bind(2, row.activity).bind(3, row.subject);
+        insert.bind(4, row.textScore).bind(5, row.numberScore);
+        insert.bind(6, row.when.date().toString(QStringLiteral("yyyy-MM-dd")));
+        insert.bind(7, row.when.time().toString(QStringLiteral("HH:mm:ss")));
+        insert.run();
+    };
+    if (row.phrases.isEmpty()) {
+        appendScore();
+        return;
+    }
+    store::In_Transaction(db, [&] {
+        appendScore();
+        store::Create_Phrase_Results_Table(db);
+        store::Append_Phrase_Results(db, row.phrases);
+    });
 }
 
 SaveOutcome Save_Score(const QString &storePath, const ScoreRow &row, int attempts)

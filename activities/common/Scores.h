@@ -2,7 +2,10 @@
 // One result of a study run, appended to "tblscores" of the user store the
 // hand-off names. The centre only reads that table.
 
+#include "PhraseResultsTable.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 
@@ -22,6 +25,9 @@ struct ScoreRow {
     QString textScore;
     int numberScore = 0;
     QDateTime when; // nDate "YYYY-MM-DD", nTime "HH:MM:SS"
+    // Each phrase's first try (tblPhraseResults), saved with the row or not
+    // at all.
+    QList<store::PhraseResultRow> phrases;
 };
 
 // The row of one result; numberScore is held to 0..100.
@@ -31,7 +37,8 @@ ScoreRow Score_Row(const QString &name, const QString &activity, const QString &
 // numberScore of a run: part of whole as a whole percentage (0 when whole is 0).
 int Percent_Score(int part, int whole);
 
-// Appends the row in one statement with the main password; throws
+// Appends the row with the main password, and its phrases' rows in the same
+// transaction (making their table in a store from before it); throws
 // store::StoreError. A missing store is never created.
 void Append_Score(const QString &storePath, const ScoreRow &row);
 

@@ -122,6 +122,12 @@ const Entry Entries[] = {
     {Text::WordOrderResult, "You put %1 of %2 phrases in order at the first try.",
      "Has ordenado %1 de %2 frases a la primera."},
     {Text::FirstTryScore, "%1/%2 at the first try", "%1/%2 a la primera"},
+    {Text::Labelled, "%1: %2", "%1: %2"},
+    {Text::NumberedChoice, "%1. %2", "%1. %2"},
+    {Text::CardFaceDown, "Card %1, face down", "Tarjeta %1, boca abajo"},
+    {Text::CardFaceUp, "Card %1: %2", "Tarjeta %1: %2"},
+    {Text::PairFound, "Pair found", "Pareja encontrada"},
+    {Text::PlacedWords, "Placed so far: %1", "Colocadas hasta ahora: %1"},
 };
 
 } // namespace

@@ -111,6 +111,13 @@ enum class Text {
     WordOrderKeys,
     WordOrderResult, // %1 right at the first try, %2 phrases
     FirstTryScore,   // %1 right at the first try, %2 phrases
+    // What a screen reader says of what the window shows.
+    Labelled,      // %1 a heading, %2 what it heads
+    NumberedChoice, // %1 the number key, %2 the choice
+    CardFaceDown,  // %1 the card's number
+    CardFaceUp,    // %1 the card's number, %2 its text
+    PairFound,
+    PlacedWords,   // %1 the words placed so far
 };
 
 QString Tr(Text text, Language language);

@@ -1,5 +1,7 @@
 #include "Tiles.h"
 
+#include "Accessible.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +34,8 @@ FittedLabel::FittedLabel(int maxPixels, bool bold, const QColor &color, QWidget 
     : QWidget(parent), m_maxPixels(maxPixels), m_bold(bold), m_color(color)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    // Read as a text, named by what it shows (setText).
+    ui::Set_Accessible_Role(this, QAccessible::StaticText);
 }
 
 void FittedLabel::setText(const QString &text)
@@ -68,6 +72,9 @@ void FittedLabel::paintEvent(QPaintEvent *)
 
 TextTile::TextTile(QWidget *parent) : QAbstractButton(parent)
 {
+    // The window keeps the keyboard focus; a screen reader hears the tile
+    // the keys are on as focused (Set_Accessible_Focus), and may press any.
+    ui::Set_Accessible_Role(this, QAccessible::Button, [this] { click(); });
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -207,6 +214,7 @@ void TextTile::paintEvent(QPaintEvent *)
 ClickFrame::ClickFrame(QWidget *parent) : QWidget(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    ui::Set_Accessible_Role(this, QAccessible::Button, [this] { emit clicked(); });
 }
 
 void ClickFrame::mousePressEvent(QMouseEvent *event)

@@ -1,5 +1,6 @@
 #include "DictationWindow.h"
 
+#include "Accessible.h"
 #include "Platform.h"
 #include "Tiles.h"
 
@@ -57,6 +58,15 @@ QString Marked_Html(const QList<MarkedWord> &words)
         parts << QStringLiteral("<span style=\"color:%1\">%2</span>").arg(color.name(), text);
     }
     return QStringLiteral("<b>%1</b>").arg(parts.join(QLatin1Char(' ')));
+}
+
+// The words of a marking as a screen reader reads them.
+QString Plain_Words(const QList<MarkedWord> &words)
+{
+    QStringList texts;
+    for (const MarkedWord &word : words)
+        texts << word.text;
+    return texts.join(QLatin1Char(' '));
 }
 
 bool Is_Replay_Key(const QKeyEvent *event)
@@ -135,6 +145,9 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
     m_tally = new QLabel(m_marking);
     m_tally->setObjectName(QStringLiteral("lblProgress"));
     m_tally->setWordWrap(true);
+    // A screen reader hears the marking here: the tally, both texts and the
+    // translation.
+    ui::Set_Accessible_Role(m_tally, QAccessible::StaticText);
     auto *typedCaption = new QLabel(text(Text::YouWrote), m_marking);
     typedCaption->setObjectName(QStringLiteral("lblTypedCaption"));
     auto *expectedCaption = new QLabel(text(Text::RightText), m_marking);
@@ -204,7 +217,9 @@ void DictationWindow::showQuestion()
     m_letters->setEnabled(true);
     m_marking->hide();
     m_check->setText(text(Text::CheckButton));
+    m_answer->setAccessibleDescription(m_progress->text());
     m_answer->setFocus();
+    setAccessibleFocus(nullptr);
 }
 
 void DictationWindow::showMarking()
@@ -227,6 +242,11 @@ void DictationWindow::showMarking()
     m_answer->setReadOnly(true);
     m_letters->setEnabled(false);
     m_check->setText(text(Text::NextButton));
+    m_tally->setAccessibleDescription(QStringList{text(Text::YouWrote) + QLatin1Char(' ') + Plain_Words(marking.typed),
+                                                  text(Text::RightText) + QLatin1Char(' ') + Plain_Words(marking.expected),
+                                                  m_translation->text()}
+                                          .join(QLatin1Char('\n')));
+    setAccessibleFocus(m_tally);
 }
 
 void DictationWindow::checkOrNext()
@@ -239,7 +259,10 @@ void DictationWindow::checkOrNext()
         } else {
             m_instruction->setText(text(Text::TypeFirst));
             m_instruction->setStyleSheet(QStringLiteral("color: #C62828;"));
+            // Said with the answer box, which a screen reader reads again.
+            m_answer->setAccessibleDescription(text(Text::TypeFirst));
             m_answer->setFocus();
+            setAccessibleFocus(nullptr);
         }
         return;
     }
@@ -250,7 +273,8 @@ void DictationWindow::checkOrNext()
         const int percent = m_game.percent();
         // The page with the answer box goes: keys now reach the window.
         setFocusProxy(nullptr);
-        finishRun(percent, text(Text::WordsScore).arg(percent), text(Text::DictationResult).arg(percent));
+        finishRun(percent, text(Text::WordsScore).arg(percent), text(Text::DictationResult).arg(percent),
+                  m_game.outcomes());
         setFocus();
         return;
     }

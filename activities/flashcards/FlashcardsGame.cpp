@@ -25,6 +25,7 @@ bool FlashcardsGame::mark(bool known)
 {
     if (isFinished() || !m_revealed)
         return false;
+    m_outcomes.append({currentPhrase(), known ? 100 : 0});
     if (known)
         ++m_known;
     else

@@ -3,6 +3,8 @@
 // a card to see its translations and then says whether it was known. The
 // result is "known/cards".
 
+#include "PhraseResults.h"
+
 #include <QList>
 #include <QString>
 
@@ -34,6 +36,8 @@ public:
     int notYetCount() const { return m_notYet; }
     // "known/cards", e.g. "8/10".
     QString result() const;
+    // Each card marked: 100 when known, else 0; in the order shown.
+    const QList<PhraseOutcome> &outcomes() const { return m_outcomes; }
 
 private:
     QList<int> m_order;
@@ -41,6 +45,7 @@ private:
     bool m_revealed = false;
     int m_known = 0;
     int m_notYet = 0;
+    QList<PhraseOutcome> m_outcomes;
 };
 
 } // namespace lumi::activity

@@ -1,5 +1,6 @@
 #include "FlashcardsWindow.h"
 
+#include "Accessible.h"
 #include "Tiles.h"
 
 #include <QHBoxLayout>
@@ -81,6 +82,16 @@ void FlashcardsWindow::showCard()
     m_turn->setVisible(!revealed);
     m_known->setVisible(revealed);
     m_notYet->setVisible(revealed);
+    // The card as a screen reader hears it: which card, its phrase, and once
+    // turned what is on its back.
+    QStringList card{text(Text::Labelled).arg(m_progress->text(), phrase.phrase)};
+    if (revealed) {
+        for (const QString &back : {phrase.translation, phrase.translation2})
+            if (!back.isEmpty())
+                card << back;
+    }
+    ui::Set_Accessible_Texts(m_card, card.join(QLatin1Char('\n')), revealed ? QString() : text(Text::TapToTurn));
+    setAccessibleFocus(m_card);
 }
 
 void FlashcardsWindow::turnCard()
@@ -97,7 +108,7 @@ void FlashcardsWindow::markCard(bool known)
     if (m_game.isFinished()) {
         sounds().stop();
         finishRun(Percent_Score(m_game.knownCount(), m_game.cardCount()), m_game.result(),
-                  text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()));
+                  text(Text::FlashcardsResult).arg(m_game.knownCount()).arg(m_game.cardCount()), m_game.outcomes());
         return;
     }
     showCard();

@@ -49,6 +49,7 @@ bool ListenChooseGame::answer(int choice)
     m_chosen = choice;
     if (m_chosen == m_right)
         ++m_rightCount;
+    m_outcomes.append({currentPhrase(), m_chosen == m_right ? 100 : 0});
     return true;
 }
 

@@ -4,6 +4,8 @@
 // different translations of the same run. The result is the percentage of
 // right first answers.
 
+#include "PhraseResults.h"
+
 #include <QList>
 #include <QRandomGenerator>
 #include <QStringList>
@@ -41,6 +43,9 @@ public:
     int rightCount() const { return m_rightCount; }
     // Right answers as a whole percentage of the questions.
     int percent() const;
+    // Each question's first answer: 100 when right, else 0; in the order
+    // asked.
+    const QList<PhraseOutcome> &outcomes() const { return m_outcomes; }
 
 private:
     void drawChoices();
@@ -53,6 +58,7 @@ private:
     int m_right = -1;
     int m_chosen = -1;
     int m_rightCount = 0;
+    QList<PhraseOutcome> m_outcomes;
 };
 
 } // namespace lumi::activity

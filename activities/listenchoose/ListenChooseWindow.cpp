@@ -1,5 +1,6 @@
 #include "ListenChooseWindow.h"
 
+#include "Accessible.h"
 #include "Tiles.h"
 
 #include <QGridLayout>
@@ -34,6 +35,8 @@ ListenChooseWindow::ListenChooseWindow(const HandOff &handOff, quint32 seed, QWi
     m_instruction = new QLabel(text(Text::PickTranslation), page);
     m_instruction->setObjectName(QStringLiteral("lblSentence"));
     m_instruction->setWordWrap(true);
+    // A screen reader hears the question here, with the choices.
+    ui::Set_Accessible_Role(m_instruction, QAccessible::StaticText);
     m_listen = Make_Button(text(Text::Listen), page, true);
     m_listen->setObjectName(QStringLiteral("btnListen"));
     connect(m_listen, &QPushButton::clicked, this, &ListenChooseWindow::replay);
@@ -80,10 +83,15 @@ void ListenChooseWindow::showQuestion()
     m_progress->setText(text(Text::QuestionOf).arg(m_game.position() + 1).arg(m_game.questionCount()));
     const QStringList &choices = m_game.choices();
     const bool answered = m_game.isAnswered();
+    QStringList said;
     for (int i = 0; i < m_choices.size(); ++i) {
         TextTile *tile = m_choices[i];
         tile->setVisible(i < choices.size());
         tile->setText(choices.value(i));
+        const QString numbered = text(Text::NumberedChoice).arg(i + 1).arg(choices.value(i));
+        ui::Set_Accessible_Texts(tile, i < choices.size() ? numbered : QString());
+        if (i < choices.size())
+            said << numbered;
         TextTile::Look look = TextTile::Look::Plain;
         if (answered && i == m_game.rightChoice())
             look = TextTile::Look::Right;
@@ -100,9 +108,14 @@ void ListenChooseWindow::showQuestion()
         m_phrase->setText(phrase.translation2.isEmpty()
                               ? phrase.phrase
                               : QStringLiteral("%1  ·  %2").arg(phrase.phrase, phrase.translation2));
+        m_feedback->setAccessibleDescription(m_phrase->text());
+        setAccessibleFocus(m_feedback);
     } else {
         m_feedback->setText(QString());
         m_phrase->setText(QString());
+        ui::Set_Accessible_Texts(m_instruction, m_progress->text() + QLatin1Char(' ') + text(Text::PickTranslation),
+                                 said.join(QLatin1Char('\n')));
+        setAccessibleFocus(m_instruction);
     }
     m_next->setVisible(answered);
 }
@@ -122,7 +135,8 @@ void ListenChooseWindow::next()
         sounds().stop();
         const int percent = m_game.percent();
         finishRun(percent, text(Text::PercentScore).arg(percent),
-                  text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()));
+                  text(Text::ListenChooseResult).arg(percent).arg(m_game.rightCount()).arg(m_game.questionCount()),
+                  m_game.outcomes());
         return;
     }
     showQuestion();

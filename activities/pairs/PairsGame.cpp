@@ -6,7 +6,7 @@
 namespace lumi::activity
 {
 
-PairsGame::PairsGame(const QList<Phrase> &phrases, quint32 seed) : m_phrases(phrases)
+PairsGame::PairsGame(const QList<Phrase> &phrases, quint32 seed) : m_phrases(phrases), m_wrongTurn(phrases.size(), false)
 {
     for (int i = 0; i < phrases.size(); ++i) {
         m_cards.append(Card{i, Side::Phrase, phrases[i].phrase, false, false});
@@ -49,7 +49,9 @@ PairsGame::Flip PairsGame::flip(int index)
     Card &card = m_cards[index];
     if (card.faceUp || card.matched)
         return Flip::Ignored;
+    const bool knowingly = card.seen;
     card.faceUp = true;
+    card.seen = true;
     if (m_open < 0) {
         m_open = index;
         return Flip::First;
@@ -61,8 +63,11 @@ PairsGame::Flip PairsGame::flip(int index)
         m_cards[first].matched = m_cards[index].matched = true;
         ++m_found;
         m_lastMatched = m_cards[first].side == Side::Phrase ? m_cards[first].phrase : card.phrase;
+        m_outcomes.append({m_lastMatched, m_wrongTurn[m_lastMatched] ? 0 : 100});
         return Flip::Match;
     }
+    if (knowingly && m_cards[first].side != card.side)
+        m_wrongTurn[m_cards[first].phrase] = m_wrongTurn[card.phrase] = true;
     m_mismatchA = first;
     m_mismatchB = index;
     return Flip::Mismatch;

@@ -3,6 +3,14 @@
 // translation. A move turns two cards; a phrase card and a translation card
 // that belong together stay open, any other two are turned back. The result
 // is the number of moves needed to open every pair.
+//
+// What a pair says of its phrase: a move that turns a phrase card and a
+// translation card that do not belong together counts against both phrases
+// when its second card had been seen before, since the student then paired
+// them knowingly; a second card turned for the first time is a guess of a
+// place, not of a meaning, and counts against neither.
+
+#include "PhraseResults.h"
 
 #include <QList>
 #include <QString>
@@ -20,6 +28,7 @@ public:
         QString text;
         bool faceUp = false;
         bool matched = false;
+        bool seen = false; // has been face up
     };
     enum class Flip { Ignored, First, Match, Mismatch };
 
@@ -52,6 +61,9 @@ public:
     int moves() const { return m_moves; }
     int pairsFound() const { return m_found; }
     bool isFinished() const { return m_found == pairCount(); }
+    // Each phrase whose pair was opened: 100 when no move counted against
+    // it before, else 0; in the order opened.
+    const QList<PhraseOutcome> &outcomes() const { return m_outcomes; }
 
 private:
     QList<Phrase> m_phrases;
@@ -62,6 +74,8 @@ private:
     int m_lastMatched = -1;
     int m_moves = 0;
     int m_found = 0;
+    QList<bool> m_wrongTurn; // a move counted against phrase i
+    QList<PhraseOutcome> m_outcomes;
 };
 
 // The grid of a deal: at most five columns and four rows, as few gaps in the

@@ -1,5 +1,6 @@
 #include "PairsWindow.h"
 
+#include "Accessible.h"
 #include "Tiles.h"
 
 #include <QGridLayout>
@@ -86,11 +87,16 @@ void PairsWindow::refresh()
             look = card.side == PairsGame::Side::Phrase ? TextTile::Look::Phrase : TextTile::Look::Translation;
         tile->setLook(look);
         tile->setText(look == TextTile::Look::FaceDown ? QString() : card.text);
-        tile->setAccessibleName(look == TextTile::Look::FaceDown ? QStringLiteral("?") : card.text);
+        ui::Set_Accessible_Texts(tile,
+                                 look == TextTile::Look::FaceDown ? text(Text::CardFaceDown).arg(i + 1)
+                                                                  : text(Text::CardFaceUp).arg(i + 1).arg(card.text),
+                                 card.matched ? text(Text::PairFound) : QString());
         tile->setCurrent(i == m_cursor);
     }
     m_moves->setText(text(Text::Moves).arg(m_game.moves()));
     m_found->setText(text(Text::PairsFound).arg(m_game.pairsFound()).arg(m_game.pairCount()));
+    if (!isFinished())
+        setAccessibleFocus(m_tiles.value(m_cursor));
 }
 
 void PairsWindow::flip(int index)
@@ -110,7 +116,7 @@ void PairsWindow::flip(int index)
         const int moves = m_game.moves();
         finishRun(Percent_Score(m_game.pairCount(), moves),
                   moves == 1 ? text(Text::OneMoveScore) : text(Text::MovesScore).arg(moves),
-                  text(Text::PairsResult).arg(moves));
+                  text(Text::PairsResult).arg(moves), m_game.outcomes());
     }
 }
 

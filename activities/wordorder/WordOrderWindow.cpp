@@ -1,5 +1,6 @@
 #include "WordOrderWindow.h"
 
+#include "Accessible.h"
 #include "Platform.h"
 #include "WordBoard.h"
 
@@ -143,6 +144,21 @@ void WordOrderWindow::refresh()
     }
     m_listen->setVisible(solved);
     m_next->setVisible(solved);
+
+    // A screen reader hears the tile the keys are on with the words placed
+    // so far, or the verdict once every word is placed.
+    QStringList placed;
+    for (const int id : m_game.placed())
+        placed << m_game.tiles().value(id);
+    const QString sentence = text(Text::PlacedWords).arg(placed.join(QLatin1Char(' ')));
+    TextTile *current = solved ? nullptr : m_board->tile(m_cursor);
+    if (current) {
+        current->setAccessibleDescription(sentence);
+        setAccessibleFocus(current);
+    } else {
+        m_feedback->setAccessibleDescription(solved ? m_translation->text() : sentence);
+        setAccessibleFocus(m_feedback);
+    }
 }
 
 void WordOrderWindow::changed(bool wasSolved)
@@ -194,7 +210,7 @@ void WordOrderWindow::next()
         sounds().stop();
         const int right = m_game.rightFirstTry(), count = m_game.questionCount();
         finishRun(m_game.percent(), text(Text::FirstTryScore).arg(right).arg(count),
-                  text(Text::WordOrderResult).arg(right).arg(count));
+                  text(Text::WordOrderResult).arg(right).arg(count), m_game.outcomes());
         return;
     }
     showPhrase();

@@ -21,6 +21,8 @@ CREATE TABLE tblscores (
   nDate TEXT,
   nTime TEXT
 );
+-- tblPhraseResults (each phrase's first try in a run) is added by the
+-- template tool from its one definition in store/PhraseResultsTable.cpp.
 -- One index per result statement of the progress viewer, holding every
 -- column: a student's rows lie scattered among everyone else's, and a
 -- listing read from the index alone reads a few neighbouring pages instead

@@ -73,6 +73,12 @@ private:
         run.phrases = phrases;
         const QString file = m_dir.filePath(QStringLiteral("~kzr77.txt"));
         Write_Lines(file, Hand_Off_Lines(run, m_dir.path()));
+        // Where the phrases come from, as the centre writes it: phrase k
+        // (from 0) is number k + 11 of "Lesson.spa".
+        QList<PhraseSource> sources;
+        for (int k = 0; k < phrases.size(); ++k)
+            sources.append({QStringLiteral("Lesson.spa"), k + 11});
+        Write_File(Phrase_Sources_Path(file), Phrase_Sources_Text(QStringLiteral("4194304"), sources));
         for (int k : noWave)
             Write_File(m_dir.filePath(QStringLiteral("~kzr77%1.wav").arg(k)), "ID3\x04 an MP3 file's start");
         QString error;
@@ -93,6 +99,24 @@ private:
                                select.value("numberScore")});
         }
         return rows;
+    }
+
+    // The per-phrase results recorded, as the outcomes they came from; each
+    // row under the student, the activity and the phrase's source.
+    QList<PhraseOutcome> phraseResults(const QString &activity)
+    {
+        store::Connection db(store::MainStoreConnection(m_store), store::OpenMode::ReadOnly);
+        store::Statement select =
+            db.prepare(QStringLiteral("Select * from tblPhraseResults where tActivity = ? order by rowid"));
+        select.bind(1, activity);
+        QList<PhraseOutcome> outcomes;
+        while (select.next()) {
+            if (select.text("tName") != QStringLiteral("Seán O'Brien") || select.text("tFile") != QStringLiteral("Lesson.spa")
+                || select.text("nDate").isEmpty())
+                return {};
+            outcomes.append({int(select.integer("nPhraseNo")) - 11, int(select.integer("nFirstTry"))});
+        }
+        return outcomes;
     }
 
     // Runs act on the next modal message box as soon as it is shown.
@@ -280,6 +304,10 @@ private slots:
         QCOMPARE(rows[0].date, QStringLiteral("2026-05-04"));
         QCOMPARE(rows[0].time, QStringLiteral("17:30:02"));
         QCOMPARE(window.finishedTitle(), heading);
+        // Known, not yet, known, not yet: each card's phrase once.
+        const QList<int> &order = window.game().order();
+        QCOMPARE(phraseResults(activity),
+                 (QList<PhraseOutcome>{{order[0], 100}, {order[1], 0}, {order[2], 100}, {order[3], 0}}));
 
         fake.now = fake.now.addMSecs(ResultGuardMilliseconds);
         press(&window, Qt::Key_Return); // closes the finished window
@@ -291,10 +319,12 @@ private slots:
         FakePlatform fake;
         ListenChooseWindow window(makeHandOff(3, QStringLiteral("Spanish")), 8);
         window.show();
+        QList<PhraseOutcome> expected;
         for (int question = 0; question < 3; ++question) {
             QCOMPARE(window.game().choices().size(), 3);
             const int right = window.game().rightChoice();
             const int choice = question == 1 ? (right + 1) % 3 : right; // one wrong answer
+            expected.append({window.game().currentPhrase(), question == 1 ? 0 : 100});
             press(&window, Qt::Key_R);                                  // replay: changes nothing
             press(&window, Qt::Key_Return);                             // no answer yet: stays
             QCOMPARE(window.game().position(), question);
@@ -310,6 +340,7 @@ private slots:
         QCOMPARE(rows[0].activity, QStringLiteral("Escucha y elige"));
         QCOMPARE(rows[0].textScore, QStringLiteral("67 %"));
         QCOMPARE(rows[0].numberScore.toDouble(), 67.0);
+        QCOMPARE(phraseResults(QStringLiteral("Escucha y elige")), expected);
     }
 
     void pairsWithKeysOnly_data()
@@ -370,6 +401,8 @@ private slots:
         QTEST(rows[0].textScore, "textScore");
         QTEST(rows[0].numberScore.toInt(), "numberScore");
         QVERIFY(window.resultText().contains(rows[0].textScore));
+        QCOMPARE(game.outcomes().size(), 3);
+        QCOMPARE(phraseResults(rows[0].activity), game.outcomes());
     }
 
     // The finished page's heading fits the score: no "well done" after a
@@ -471,7 +504,11 @@ private slots:
         QTEST(rows[0].activity, "activity");
         QTEST(rows[0].textScore, "textScore");
         QCOMPARE(rows[0].numberScore.toInt(), 83); // 10 of 12 half points
-        QCOMPARE(window.game().outcomes().size(), 3);
+        // "¿Cómo estás?" without its accents: its share, a miss.
+        QList<PhraseOutcome> expected;
+        for (const PhraseOutcome &outcome : window.game().outcomes())
+            expected.append({outcome.phrase, outcome.phrase == 2 ? 50 : 100});
+        QCOMPARE(phraseResults(rows[0].activity), expected);
 
         // The keys now reach the result page.
         fake.now = fake.now.addMSecs(ResultGuardMilliseconds);
@@ -610,6 +647,8 @@ private slots:
         QCOMPARE(rows[0].textScore, QStringLiteral("2/3 a la primera"));
         QCOMPARE(rows[0].numberScore.toInt(), 67);
         QCOMPARE(game.outcomes().size(), 3);
+        QCOMPARE(game.outcomes()[0].score, 0); // the first phrase was placed wrong first
+        QCOMPARE(phraseResults(rows[0].activity), game.outcomes());
     }
 
     void wordOrderWithTheMouse()
@@ -703,6 +742,11 @@ private slots:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows[0].textScore, QStringLiteral("100 % de palabras"));
         QCOMPARE(rows[1].textScore, QStringLiteral("2/2 a la primera"));
+        // A phrase left out has no per-phrase result.
+        QCOMPARE(phraseResults(QStringLiteral("Dictado")), (QList<PhraseOutcome>{{0, 100}}));
+        QList<PhraseOutcome> placed = phraseResults(QStringLiteral("Ordena la frase"));
+        std::sort(placed.begin(), placed.end(), [](const PhraseOutcome &a, const PhraseOutcome &b) { return a.phrase < b.phrase; });
+        QCOMPARE(placed, (QList<PhraseOutcome>{{0, 100}, {2, 100}}));
     }
 
     void fortyWordPhrases()

@@ -90,14 +90,17 @@ private slots:
         QVERIFY(!game.mark(true));
         QCOMPARE(game.position(), 0);
         QList<int> seen;
+        QList<PhraseOutcome> expected;
         for (int i = 0; i < 10; ++i) {
             seen << game.currentPhrase();
+            expected.append({game.currentPhrase(), i % 5 != 0 ? 100 : 0});
             QVERIFY(game.reveal());
             QVERIFY(game.isRevealed());
             QVERIFY(game.mark(i % 5 != 0)); // cards 0 and 5 not yet
             QVERIFY(!game.isRevealed());
         }
         QCOMPARE(seen, game.order());
+        QCOMPARE(game.outcomes(), expected); // each card once, as marked
         QVERIFY(game.isFinished());
         QCOMPARE(game.currentPhrase(), -1);
         QCOMPARE(game.knownCount(), 8);
@@ -163,10 +166,13 @@ private slots:
         QVERIFY(!game.answer(-1));
         QVERIFY(!game.answer(4));
         int question = 0;
+        QList<PhraseOutcome> expected;
         while (!game.isFinished()) {
             // Right for questions 0, 2, 4, 6: four of seven.
             const int choice = question % 2 == 0 ? game.rightChoice() : (game.rightChoice() + 1) % 4;
+            expected.append({game.currentPhrase(), question % 2 == 0 ? 100 : 0});
             QVERIFY(game.answer(choice));
+            QVERIFY(!game.answer(game.rightChoice())); // a second answer changes nothing
             QCOMPARE(game.answeredRight(), question % 2 == 0);
             QCOMPARE(game.chosen(), choice);
             QVERIFY(game.next());
@@ -174,6 +180,7 @@ private slots:
         }
         QCOMPARE(game.rightCount(), 4);
         QCOMPARE(game.percent(), 57); // 4/7 = 57.1 %
+        QCOMPARE(game.outcomes(), expected);
         QVERIFY(!game.answer(0));
         QVERIFY(!game.next());
     }
@@ -474,6 +481,49 @@ private slots:
         QCOMPARE(game.moves(), 7); // one miss and six pairs
         QCOMPARE(game.flip(-1), PairsGame::Flip::Ignored);
         QCOMPARE(game.flip(12), PairsGame::Flip::Ignored);
+    }
+
+    void pairsCountKnowingWrongPairsAgainstPhrases_data()
+    {
+        // Moves as the cards turned: P<n> the phrase card of phrase n, T<n>
+        // its translation card. Every phrase's pair is then opened.
+        QTest::addColumn<QString>("moves");
+        QTest::addColumn<QList<int>>("firstTries"); // by phrase
+        QTest::newRow("no wrong move") << "" << QList<int>{100, 100, 100};
+        QTest::newRow("two fresh cards: a guess") << "P0 T1" << QList<int>{100, 100, 100};
+        QTest::newRow("a seen card, then a fresh one: a guess") << "P0 T1 P0 T2" << QList<int>{100, 100, 100};
+        QTest::newRow("a fresh card, then a wrong one seen before") << "P0 T1 P2 T1" << QList<int>{100, 0, 0};
+        QTest::newRow("both seen, paired wrongly") << "P0 T1 P1 T0 P0 T1" << QList<int>{0, 0, 100};
+        QTest::newRow("two phrase cards say nothing of meanings") << "P0 P1 P2 P1" << QList<int>{100, 100, 100};
+        QTest::newRow("two translation cards neither") << "T0 T1 T2 T1" << QList<int>{100, 100, 100};
+    }
+    void pairsCountKnowingWrongPairsAgainstPhrases()
+    {
+        QFETCH(QString, moves);
+        QFETCH(QList<int>, firstTries);
+        PairsGame game(Phrases(3), 17);
+        const auto card = [&game](const QString &name) {
+            const PairsGame::Side side = name[0] == QLatin1Char('P') ? PairsGame::Side::Phrase : PairsGame::Side::Translation;
+            for (int i = 0; i < game.cardCount(); ++i) {
+                if (game.card(i).phrase == name.mid(1).toInt() && game.card(i).side == side)
+                    return i;
+            }
+            return -1;
+        };
+        const QStringList turned = moves.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (int i = 0; i + 1 < turned.size(); i += 2) {
+            QCOMPARE(game.flip(card(turned[i])), PairsGame::Flip::First);
+            QCOMPARE(game.flip(card(turned[i + 1])), PairsGame::Flip::Mismatch);
+        }
+        for (int phrase = 0; phrase < 3; ++phrase) {
+            game.flip(card(QStringLiteral("T%1").arg(phrase)));
+            QCOMPARE(game.flip(card(QStringLiteral("P%1").arg(phrase))), PairsGame::Flip::Match);
+        }
+        QVERIFY(game.isFinished());
+        QList<PhraseOutcome> expected;
+        for (int phrase = 0; phrase < 3; ++phrase)
+            expected.append({phrase, firstTries[phrase]});
+        QCOMPARE(game.outcomes(), expected); // once each, in the order opened
     }
 
     void pairsWithSharedTranslationsCanAlwaysFinish()

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -234,6 +235,53 @@ private slots:
         // Before line 4 is known the fallback language speaks.
         QVERIFY(!Read_Hand_Off(QStringLiteral("absent.txt"), &error, Language::Spanish));
         QVERIFY2(error.contains(QStringLiteral("no existe")), qPrintable(error));
+    }
+
+    void readsWhereThePhrasesComeFrom_data()
+    {
+        // The file beside the hand-off "~kzr78.txt" of run 4194304 with
+        // three phrases; a null one: no such file.
+        QTest::addColumn<QByteArray>("sources");
+        QTest::addColumn<QStringList>("expected"); // "number file" a phrase; empty: none used
+        QTest::addColumn<bool>("logged");
+        const QByteArray head = "4194304\r\n3\r\n";
+        const QStringList three{"1 A.spa", "2 B.spa", "0 "};
+        QTest::newRow("none: a centre that writes none") << QByteArray() << QStringList() << false;
+        QTest::newRow("one a phrase") << head + "1\tA.spa\r\n2\tB.spa\r\n0\t\r\n" << three << false;
+        QTest::newRow("a tab and accents in a name") << head + "7\tMi\tcasa\xc3\xb1.spa\r\n2\tB.spa\r\n0\t\r\n"
+                                                     << QStringList{"7 Mi\tcasañ.spa", "2 B.spa", "0 "} << false;
+        QTest::newRow("of another run") << QByteArray("4194305\r\n3\r\n1\tA.spa\r\n2\tB.spa\r\n0\t\r\n")
+                                        << QStringList() << true;
+        QTest::newRow("another count") << QByteArray("4194304\r\n2\r\n1\tA.spa\r\n2\tB.spa\r\n")
+                                       << QStringList() << true;
+        QTest::newRow("a line short") << head + "1\tA.spa\r\n2\tB.spa\r\n" << QStringList() << true;
+        QTest::newRow("a number that is none") << head + "1\tA.spa\r\nx\tB.spa\r\n0\t\r\n" << QStringList() << true;
+        QTest::newRow("a negative number") << head + "1\tA.spa\r\n-2\tB.spa\r\n0\t\r\n" << QStringList() << true;
+        QTest::newRow("no tab") << head + "1\tA.spa\r\n2 B.spa\r\n0\t\r\n" << QStringList() << true;
+        QTest::newRow("not UTF-8") << head + "1\tA.spa\r\n2\tB\xf1.spa\r\n0\t\r\n" << QStringList() << true;
+        QTest::newRow("too large") << head + QByteArray(70000, 'x') << QStringList() << true;
+    }
+    void readsWhereThePhrasesComeFrom()
+    {
+        QFETCH(QByteArray, sources);
+        QFETCH(QStringList, expected);
+        QFETCH(bool, logged);
+        const QString handOffPath = m_folder + QStringLiteral("/~kzr78.txt");
+        QVERIFY(Write_Lines(handOffPath, Hand_Off_Lines(sampleRun(3), m_folder)));
+        QFile::remove(m_folder + QStringLiteral("/~kzr78.src"));
+        if (!sources.isNull())
+            QVERIFY(Write_File(m_folder + QStringLiteral("/~kzr78.src"), sources));
+        if (logged)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("sources are not used: .*~kzr78.src")));
+        QString error;
+        const auto handOff = Read_Hand_Off(QStringLiteral("~kzr78.txt"), &error);
+        // Whatever the sources file, the run is read and played.
+        QVERIFY2(handOff, qPrintable(error));
+        QCOMPARE(handOff->phrases.size(), 3);
+        QStringList read;
+        for (const lumi::PhraseSource &source : handOff->sources)
+            read << QString::number(source.number) + QLatin1Char(' ') + source.file;
+        QCOMPARE(read, expected);
     }
 
     void soundsOutliveTheCentresFiles()

@@ -7,6 +7,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "HandOff.h"
+#include "StartedHandOff.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
@@ -119,12 +120,8 @@ private slots:
 
         // The activity runs with TMPDIR set as the centre sets it, and is
         // given the argument the centre gives.
-        const QByteArray tmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", QFile::encodeName(fake.starts[0].tempFolder));
         QString error;
-        const std::optional<activity::HandOff> handOff =
-            activity::Read_Hand_Off(fake.starts[0].arguments.value(0), &error);
-        qputenv("TMPDIR", tmp);
+        const std::optional<activity::HandOff> handOff = test::Read_Started_Hand_Off(fake.starts[0], &error);
         QVERIFY2(handOff, qPrintable(error));
 
         // A line break inside a text arrives as one blank.

@@ -2,6 +2,7 @@
 // read back with the statements the progress viewer runs.
 
 #include "Connections.h"
+#include "PhraseResults.h"
 #include "Scores.h"
 #include "Store.h"
 #include "TestFolders.h"
@@ -106,6 +107,59 @@ private slots:
 
         QCOMPARE(View(QStringLiteral("qryActivities")), (QStringList{"Flashcards", "Listen and Choose", "Pairs"}));
         QCOMPARE(View(QStringLiteral("qrySubjects")), (QStringList{"At the 'Café'", "Greetings"}));
+    }
+
+    void phrasesAreSavedWithTheirRunOrNotAtAll_data()
+    {
+        // How the store looked before: made by this version, made before the
+        // table existed, or holding something of its name that takes no rows.
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a store with the table") << "" << true;
+        QTest::newRow("a store from before the table") << "DROP TABLE tblPhraseResults" << true;
+        QTest::newRow("a view of its name") << "DROP TABLE tblPhraseResults; "
+                                               "CREATE VIEW tblPhraseResults AS SELECT 1 AS tName" << false;
+    }
+    void phrasesAreSavedWithTheirRunOrNotAtAll()
+    {
+        QFETCH(QString, before);
+        QFETCH(bool, saved);
+        const QString name = QStringLiteral("Seán O'Brien");
+        Append_Score(m_store, Score_Row(name, QStringLiteral("Pairs"), QStringLiteral("Earlier"), 50,
+                                        QStringLiteral("8 moves"), m_when));
+        if (!before.isEmpty()) {
+            store::Connection db(store::MainStoreConnection(m_store));
+            for (const QString &statement : before.split(QStringLiteral("; ")))
+                db.execute(statement);
+        }
+        ScoreRow row = Score_Row(name, QStringLiteral("Flashcards"), QStringLiteral("Greetings"), 50,
+                                 QStringLiteral("1/2"), m_when);
+        const QList<PhraseOutcome> outcomes{{1, 0}, {0, 100}, {2, 130}, {3, 0}};
+        const QList<PhraseSource> sources{{"Greetings.spa", 4}, {"Greetings.spa", 7}, {"Food.spa", 1}, {}};
+        row.phrases = Phrase_Result_Rows(outcomes, sources, name, QStringLiteral("Flashcards"), m_when);
+        QCOMPARE(row.phrases.size(), 3);  // the phrase without a source is not recorded
+        const SaveOutcome outcome = Save_Score(m_store, row);
+        QCOMPARE(outcome.saved, saved);
+
+        store::Connection db(store::MainStoreConnection(m_store), store::OpenMode::ReadOnly);
+        store::Statement scores = db.prepare(QStringLiteral("Select tSubject from tblscores order by rowid"));
+        QStringList subjects;
+        while (scores.next())
+            subjects << scores.text(0);
+        QCOMPARE(subjects, saved ? QStringList({"Earlier", "Greetings"}) : QStringList({"Earlier"}));
+        if (!saved)
+            return;
+        store::Statement phrases = db.prepare(QStringLiteral("Select * from tblPhraseResults order by rowid"));
+        QStringList read;
+        while (phrases.next()) {
+            read << QStringList{phrases.text("tName"), phrases.text("tFile"), phrases.text("nPhraseNo"),
+                                phrases.text("tActivity"), phrases.text("nFirstTry"), phrases.text("nDate"),
+                                phrases.text("nTime")}
+                        .join(QLatin1Char('|'));
+        }
+        QCOMPARE(read, QStringList({"Seán O'Brien|Greetings.spa|7|Flashcards|0|2026-03-07|09:05:04",
+                                    "Seán O'Brien|Greetings.spa|4|Flashcards|100|2026-03-07|09:05:04",
+                                    "Seán O'Brien|Food.spa|1|Flashcards|100|2026-03-07|09:05:04"}));
     }
 
     void scoresStayWithinTheirRange_data()

@@ -14,6 +14,7 @@
 #include "Globals.h"
 #include "Startup.h"
 #include "SubjectCheck.h"
+#include "HandOffSources.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
 #include "SubjectFolders.h"
@@ -234,6 +235,7 @@ void Shipped_Catalogue(int runs)
         for (int k = 1; k <= Study().PhraseCount; ++k)
             sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
         const QByteArray handOff = test::Read_File(Study_File_Path());
+        const QByteArray sources = test::Read_File(Phrase_Sources_Path(Study_File_Path()));
         QList<Figure> figures;
         for (int i = 0; i < runs; ++i) {
             if (pauseMs > 0)
@@ -250,6 +252,9 @@ void Shipped_Catalogue(int runs)
                 QFile file(Study_File_Path());
                 file.open(QIODevice::WriteOnly | QIODevice::Truncate);
                 file.write(handOff);
+                QFile beside(Phrase_Sources_Path(Study_File_Path()));
+                beside.open(QIODevice::WriteOnly | QIODevice::Truncate);
+                beside.write(sources);
             });
         }
         return Median(figures);
@@ -262,7 +267,7 @@ void Shipped_Catalogue(int runs)
         const Figure everything = fresh(node);
         std::printf("%s\n", what);
         Row(qPrintable(QStringLiteral("  click, %1 ms after the selection").arg(UserPauseMs)), paused);
-        Row("  its floor: write the same sounds and hand-off", floorMs);
+        Row("  its floor: write the same sounds, hand-off and sources", floorMs);
         Ratio("  ratio click / floor", paused, floorMs, 2);
         Row(qPrintable(QStringLiteral("  the floor %1 ms after the last work").arg(UserPauseMs)), pausedFloorMs);
         Ratio("  ratio click / floor after the same pause", paused, pausedFloorMs, 2);

@@ -6,7 +6,8 @@
 //                           <first k> <count, 0 for no end> <name or folder>
 //
 // kind  scores   appends the score row of k (the activities' save, with its
-//                retries) under the student name given last;
+//                retries) under the student name given last, with two
+//                per-phrase results (phrase k of "A.spa" and of "B.spa");
 //       profile  odd k: adds profile "Added" "<k>"; even k: renames profile
 //                1 to "Changed <k>" "Changed <k>" with icon k % 7;
 //       phrase   sets the three texts of phrase 1 + k % 10 to "P <k>",
@@ -40,10 +41,13 @@ namespace {
 bool Write(const QString &kind, const QString &target, const QString &name, qint64 k)
 {
     if (kind == QLatin1String("scores")) {
-        const activity::ScoreRow row =
+        activity::ScoreRow row =
             activity::Score_Row(name, QStringLiteral("Flashcards"),
                                 QStringLiteral("Greetings"), int(k % 101), QString::number(k),
                                 QDateTime(QDate(2026, 12, 13), QTime(10, 0)).addSecs(k));
+        for (const char *file : {"A.spa", "B.spa"})
+            row.phrases.append({name, QString::fromLatin1(file), k, row.activity, int(k % 2) * 100, QStringLiteral("2026-12-13"),
+                                row.when.time().toString(QStringLiteral("HH:mm:ss"))});
         const activity::SaveOutcome outcome = activity::Save_Score(target, row);
         if (!outcome.saved)
             std::printf("failed %lld %s\n", static_cast<long long>(k), qPrintable(outcome.error));

@@ -8,6 +8,7 @@
 #include "Connections.h"
 #include "CustomSubjects.h"
 #include "Globals.h"
+#include "PhraseResultsTable.h"
 #include "Store.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
@@ -86,6 +87,18 @@ class tst_CrashSafety : public QObject {
             QCOMPARE(rows[i].tSubject, QStringLiteral("Greetings"));
             QCOMPARE(rows[i].nTime, QTime(10, 0).addSecs(k).toString(QStringLiteral("HH:mm:ss")));
         }
+        // Each saved score with its two phrases, none without it.
+        store::Connection db(store::MainStoreConnection(users::User_Store_Path()), store::OpenMode::ReadOnly);
+        QStringList read, expected;
+        if (store::Has_Phrase_Results_Table(db)) {
+            store::Statement phrases =
+                db.prepare(QStringLiteral("Select nPhraseNo, tFile from tblPhraseResults order by nPhraseNo, tFile"));
+            while (phrases.next())
+                read << phrases.text(0) + QLatin1Char(' ') + phrases.text(1);
+        }
+        for (qint64 k = 1; k <= rows.size(); ++k)
+            expected << QStringLiteral("%1 A.spa").arg(k) << QStringLiteral("%1 B.spa").arg(k);
+        QCOMPARE(read, expected);
         *applied = rows.size();
     }
 
@@ -200,6 +213,11 @@ private slots:
             target = Virtual_Folder_Path(Create_Virtual_Folder(QStringLiteral("Trip")));
         } else if (kind == QLatin1String("profile")) {
             QCOMPARE(users::Add_Profile(QStringLiteral("First"), QStringLiteral("Profile"), std::nullopt, 1), 1);
+        } else if (kind == QLatin1String("scores")) {
+            // A store from before the per-phrase results: the first save makes
+            // their table.
+            store::Connection db(store::MainStoreConnection(target));
+            db.execute(QStringLiteral("DROP TABLE tblPhraseResults"));
         }
 
         // Each round goes on from what the store holds and kills the writer

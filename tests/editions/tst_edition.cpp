@@ -311,7 +311,7 @@ private slots:
             return;
         QCOMPARE(Study().PhraseCount, int(phrases.size()));
 
-        QTreeWidgetItem *shipped = view->topLevelItem(3);
+        QTreeWidgetItem *shipped = view->topLevelItem(4);  // after the four fixed folders
         QVERIFY(shipped);
         click(shipped);
         QVERIFY(shipped->isExpanded());

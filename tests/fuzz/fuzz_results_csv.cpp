@@ -1,7 +1,8 @@
-// The reader of results CSV files brought from another centre. Beyond not
+// The reader of results CSV files brought from another centre, of the table
+// the file's header names (results or per-phrase results). Beyond not
 // crashing: every row it hands over, written out again, reads back as the
-// same row (a text in the numberScore column that reads as a number may come
-// back as that number, as the store would keep it).
+// same row (a text in a number column that reads as a number may come back
+// as that number, as the store would keep it).
 
 #include "ResultsCsv.h"
 
@@ -24,7 +25,7 @@ struct OwnedValue {
 };
 using OwnedRow = std::array<OwnedValue, Result_Column_Count>;
 
-QList<OwnedRow> Read(QByteArrayView bytes, bool *ok)
+QList<OwnedRow> Read(QByteArrayView bytes, bool *ok, const ResultTable &table)
 {
     QList<OwnedRow> rows;
     *ok = Read_Results_Csv(bytes, [&rows](const ResultValues &values) {
@@ -35,14 +36,14 @@ QList<OwnedRow> Read(QByteArrayView bytes, bool *ok)
             row[size_t(c)].number = values[size_t(c)].number;
         }
         rows.append(row);
-    });
+    }, nullptr, table);
     return rows;
 }
 
-QByteArray Write(const QList<OwnedRow> &rows)
+QByteArray Write(const QList<OwnedRow> &rows, const ResultTable &table)
 {
     QByteArray out;
-    Append_Csv_Header(out);
+    Append_Csv_Header(out, table);
     for (const OwnedRow &row : rows) {
         ResultValues values;
         for (int c = 0; c < Result_Column_Count; ++c)
@@ -57,7 +58,7 @@ bool Same_Number(double a, double b)
     return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
 }
 
-bool Same(const OwnedValue &before, const OwnedValue &after, int column)
+bool Same(const OwnedValue &before, const OwnedValue &after, bool numeric)
 {
     if (before.kind == after.kind) {
         switch (before.kind) {
@@ -66,7 +67,7 @@ bool Same(const OwnedValue &before, const OwnedValue &after, int column)
         case ResultValue::Kind::Number: return Same_Number(before.number, after.number);
         }
     }
-    if (column == Column_Number_Score && before.kind == ResultValue::Kind::Text
+    if (numeric && before.kind == ResultValue::Kind::Text
         && after.kind == ResultValue::Kind::Number) {
         const std::optional<double> number = Number_From_Text(before.text);
         return number && Same_Number(*number, after.number);
@@ -79,16 +80,21 @@ bool Same(const OwnedValue &before, const OwnedValue &after, int column)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     bool ok = false;
-    const QList<OwnedRow> rows = Read(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)), &ok);
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const ResultTable &table = Csv_Table(bytes);
+    const QList<OwnedRow> rows = Read(bytes, &ok, table);
     if (!ok)
         return 0;
     bool again = false;
-    const QList<OwnedRow> back = Read(Write(rows), &again);
+    const QByteArray written = Write(rows, table);
+    if (&Csv_Table(written) != &table)
+        std::abort();
+    const QList<OwnedRow> back = Read(written, &again, table);
     if (!again || back.size() != rows.size())
         std::abort();
     for (qsizetype r = 0; r < rows.size(); ++r) {
         for (int c = 0; c < Result_Column_Count; ++c) {
-            if (!Same(rows[r][size_t(c)], back[r][size_t(c)], c))
+            if (!Same(rows[r][size_t(c)], back[r][size_t(c)], table.numeric[size_t(c)]))
                 std::abort();
         }
     }

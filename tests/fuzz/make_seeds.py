@@ -147,11 +147,16 @@ def main():
     write("activity_config", "buttons.sql", activity_config_sql())
     write("handoff", "three-phrases.txt", hand_off(3))
     write("handoff", "one-phrase.txt", hand_off(1))
+    write("phrase_sources", "three.src", "4242\r\n3\r\n4\tGreetings.spa\r\n2\tAt_The_Hotel.spa\r\n0\t\r\n")
     write("update_notice", "no.txt", "NO,You have the latest version.\r\n")
     write("update_notice", "yes.txt", "Lumivera notice\nYES, Version 2 is out: please update.\n\n")
     exported, by_hand = results_csv()
     write("results_csv", "two-rows.csv", exported)
     write("results_csv", "columns-reordered.csv", by_hand)
+    write("results_csv", "phrase-results.csv",
+          "\ufefftName,tFile,nPhraseNo,tActivity,nFirstTry,nDate,nTime\r\n"
+          "Ann,Greetings.spa,3,Flashcards,0,2026-12-01,10:00:00\r\n"
+          "\"O'Neil, Ann\",Food.spa,1,Pairs,100,,\r\n")
     write("wave", "pcm8.wav", wave(bits=8))
     write("wave", "pcm16-stereo.wav", wave(channels=2, samples=50))
     write("wave", "extensible.wav", wave(extensible=True, samples=40))

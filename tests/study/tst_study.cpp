@@ -79,8 +79,17 @@ private slots:
             QCOMPARE(test::Read_File(Sound_File_Path(k)), p.sound);
         }
         QVERIFY(!QFile::exists(Sound_File_Path(4)));
+        // Beside it, where each phrase comes from.
+        const QString sources = Temp_Folder() + QStringLiteral("~kzr") + Run_Number() + QStringLiteral(".src");
+        QCOMPARE(QString::fromUtf8(test::Read_File(sources)),
+                 Run_Number() + QStringLiteral("\r\n3\r\n1\tThree.spa\r\n2\tThree.spa\r\n3\tThree.spa\r\n"));
+        // The student's own, as every file of the run.
+        QCOMPARE(QFileInfo(sources).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup
+                                                     | QFileDevice::WriteGroup),
+                 QFileDevice::Permissions());
         Delete_Study_Files();  // as the main window's unload does
         QVERIFY(!QFile::exists(Study_File_Path()));
+        QVERIFY(!QFile::exists(sources));
         QVERIFY(!QFile::exists(Sound_File_Path(1)));
     }
 
@@ -138,7 +147,8 @@ private slots:
         QVERIFY(fake.boxes.last().text.contains(QStringLiteral("Write_Study_File")));
         QVERIFY(QFileInfo(Study_File_Path()).isDir());
         // Nothing half-written is left beside it.
-        const QStringList left = QDir(Temp_Folder()).entryList({Study_File_Name() + QStringLiteral("*")}, QDir::Files);
+        const QStringList left =
+            QDir(Temp_Folder()).entryList({QStringLiteral("~kzr") + Run_Number() + QStringLiteral(".*")}, QDir::Files);
         QCOMPARE(left, QStringList());
         Delete_Study_Files();
         QDir(Study_File_Path()).removeRecursively();

@@ -222,6 +222,9 @@ private slots:
         main.show();
         main.After_Show();
         QVERIFY(!main.isEnabled());
+        // Work done meanwhile (a subject opened) leaves it so.
+        BusyWindow(&main).Release();
+        QVERIFY(!main.isEnabled());
         main.Apply_Login(QStringLiteral("Ana O'Brien"), true);
         QVERIFY(main.isVisible());
         QVERIFY(main.isEnabled());

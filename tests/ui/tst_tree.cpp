@@ -6,6 +6,9 @@
 #include "FakePlatform.h"
 #include "Folders.h"
 #include "Globals.h"
+#include "HandOffSources.h"
+#include "PhraseResultsTable.h"
+#include "Review.h"
 #include "../study/StudyFixtures.h"
 #include "StudyRun.h"
 #include "SubjectTree.h"
@@ -85,19 +88,20 @@ private slots:
         test::FakePlatform fake;
         Built b;
         QTreeWidget *tree = b.main.TreeFolders;
-        QCOMPARE(tree->topLevelItemCount(), 4);
+        QCOMPARE(tree->topLevelItemCount(), 5);
         QCOMPARE(b.tree.Node(1)->text(0), Caption(2));
         QCOMPARE(b.tree.Node(2)->text(0), Caption(117));
         QCOMPARE(b.tree.Node(3)->text(0), Caption(119));
-        for (int i = 0; i < 4; ++i)
+        QCOMPARE(b.tree.Node(4)->text(0), Caption(510));
+        for (int i = 0; i < 5; ++i)
             QVERIFY(tree->topLevelItem(i)->font(0).bold());
         const QStringList titles = Texts(b.tree.Node(1));
         QVERIFY(titles.size() >= 10);
         QVERIFY(titles.contains(QStringLiteral("Food And Drink")));
         QVERIFY(titles.contains(QStringLiteral("At The Airport")));
-        QCOMPARE(tree->topLevelItem(3)->text(0), QStringLiteral("My First Picks"));
-        QCOMPARE(tree->topLevelItem(3)->childCount(), 2);
-        QCOMPARE(SubjectTree::Image(tree->topLevelItem(3)->child(0)), 7);
+        QCOMPARE(tree->topLevelItem(4)->text(0), QStringLiteral("My First Picks"));
+        QCOMPARE(tree->topLevelItem(4)->childCount(), 2);
+        QCOMPARE(SubjectTree::Image(tree->topLevelItem(4)->child(0)), 7);
         QCOMPARE(b.tree.Selected(), b.tree.Node(1));
 
         // A subject lists its phrases once, however often it is clicked.
@@ -112,7 +116,7 @@ private slots:
         QCOMPARE(SubjectTree::Image(food->child(0)), 9);
 
         // A virtual subject lists its copies.
-        QTreeWidgetItem *picks = tree->topLevelItem(3)->child(0);
+        QTreeWidgetItem *picks = tree->topLevelItem(4)->child(0);
         b.click(picks);
         QVERIFY(picks->childCount() > 0);
         QCOMPARE(SubjectTree::Image(picks->child(0)), 10);
@@ -122,8 +126,8 @@ private slots:
         QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 2);
         b.tree.Node(1)->setExpanded(false);
         QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 1);
-        tree->topLevelItem(3)->setExpanded(true);
-        QCOMPARE(SubjectTree::Image(tree->topLevelItem(3)), 4);
+        tree->topLevelItem(4)->setExpanded(true);
+        QCOMPARE(SubjectTree::Image(tree->topLevelItem(4)), 4);
         QVERIFY(fake.boxes.isEmpty());
     }
 
@@ -135,7 +139,7 @@ private slots:
         Create_Virtual_File(G().VirtualSubjectsDir + QStringLiteral("Empty.vspa"));
         Built b;
         QCOMPARE(Texts(b.tree.Node(1)), QStringList{Caption(130)});
-        QTreeWidgetItem *empty = b.main.TreeFolders->topLevelItem(3);
+        QTreeWidgetItem *empty = b.main.TreeFolders->topLevelItem(4);
         QCOMPARE(Texts(empty), QStringList{Caption(130)});
         // Without installed subjects every click names the subjects folder.
         b.click(b.tree.Node(2));
@@ -150,7 +154,7 @@ private slots:
         const qint64 key = Add_Virtual_Subject(G().VirtualSubjectsDir + QStringLiteral("Empty.vspa"), QStringLiteral("Nothing"));
         G().bSubjectsChanged = true;
         b.main.Refresh_Subjects();
-        empty = b.main.TreeFolders->topLevelItem(3);
+        empty = b.main.TreeFolders->topLevelItem(4);
         QCOMPARE(Texts(empty), QStringList{QStringLiteral("Nothing")});
         QCOMPARE(SubjectTree::Tag(empty->child(0)), NodeTag::Virtual_Subject(key));
         b.click(empty->child(0));
@@ -168,7 +172,7 @@ private slots:
         QVERIFY(test::Write_File(G().VirtualSubjectsDir + QStringLiteral("Broken.vspa"), "not a store at all"));
         Built b;
         b.main.show();
-        QTreeWidgetItem *broken = b.main.TreeFolders->topLevelItem(3);
+        QTreeWidgetItem *broken = b.main.TreeFolders->topLevelItem(4);
         QCOMPARE(broken->text(0), QStringLiteral("Broken"));
         QCOMPARE(SubjectTree::Image(broken), 11);
         QCOMPARE(fake.boxes.size(), 1);
@@ -230,6 +234,78 @@ private slots:
         QCOMPARE(b.tree.Node(3)->childCount(), 0);
         QCOMPARE(fake.boxes.last().text, Caption(140));
         QVERIFY(b.main.isEnabled());
+    }
+
+    void phrasesToReview()
+    {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        const QList<Phrase> alpha = test::Make_Subject(QStringLiteral("Alpha.spa"), 4);
+        store::Copy_Template(Program_Folder() + QStringLiteral("Lumivera.tpl"), Review_Store_Path());
+        G().CurrentUserName = QStringLiteral("Ana Ruiz");
+        QVERIFY(Install_Game());
+        Built b;
+        b.main.Get_Activities();
+        b.main.show();
+        QTreeWidget *tree = b.main.TreeFolders;
+        QTreeWidgetItem *review = b.tree.Node(4);
+        const auto click = [&](QTreeWidgetItem *node) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        };
+
+        // Nothing recorded yet.
+        click(review);
+        QCOMPARE(review->childCount(), 0);
+        QCOMPARE(fake.boxes.size(), 1);
+        QCOMPARE(fake.boxes.last().text, Caption(513));
+
+        // A run today missed phrases 1 and 3: they are due tomorrow.
+        const auto outcome = [&](qint64 number, int firstTry, const QString &name = QStringLiteral("Ana Ruiz")) {
+            return store::PhraseResultRow{name, QStringLiteral("Alpha.spa"), number, QStringLiteral("Game"), firstTry,
+                                          fake.now.date().toString(Qt::ISODate), QStringLiteral("10:00:00")};
+        };
+        {
+            store::Connection db(store::MainStoreConnection(Review_Store_Path()));
+            store::Append_Phrase_Results(db, {outcome(1, 0), outcome(2, 100), outcome(3, 0), outcome(4, 100),
+                                              outcome(4, 0, QStringLiteral("Otro Alumno"))});
+        }
+        click(review);
+        QCOMPARE(review->childCount(), 0);
+        QCOMPARE(fake.boxes.size(), 2);
+        QCOMPARE(fake.boxes.last().text, Caption(512).arg(Review_Date_Text(fake.now.date().addDays(1))));
+
+        fake.now = fake.now.addDays(1);
+        click(review);
+        QCOMPARE(fake.boxes.size(), 2);
+        QCOMPARE(review->childCount(), 1);
+        QTreeWidgetItem *holder = review->child(0);
+        QCOMPARE(holder->text(0), Caption(511));
+        QCOMPARE(b.tree.Selected(), holder);
+        QCOMPARE(SubjectTree::Image(review), 2);
+        QCOMPARE(Texts(holder), QStringList({alpha[0].translation, alpha[2].translation}));
+
+        // Studied as the random phrases are.
+        QTest::mouseClick(b.main.activityPanel->btnAct[0], Qt::LeftButton);
+        QCOMPARE(fake.starts.size(), 1);
+        QCOMPARE(Study().PhraseCount, 2);
+        QCOMPARE(test::Read_File(Study().StudyPhrases[1].soundFile), alpha[2].sound);
+        const std::optional<QList<PhraseSource>> sources =
+            Read_Phrase_Sources(Study_File_Path(), Run_Number(), 2);
+        QVERIFY(sources);
+        QCOMPARE(*sources, (QList<PhraseSource>{{"Alpha.spa", 1}, {"Alpha.spa", 3}}));
+        QVERIFY(QString::fromUtf8(test::Read_File(Study_File_Path())).contains(QStringLiteral("\r\n") + Caption(511)
+                                                                              + QStringLiteral("\r\n2\r\n")));
+
+        // A second click empties it; another student never sees what it held.
+        click(review);
+        QCOMPARE(review->childCount(), 0);
+        QCOMPARE(SubjectTree::Image(review), 1);
+        click(review);
+        QCOMPARE(review->childCount(), 1);
+        b.main.Apply_Login(QStringLiteral("Otro Alumno"), false);
+        QCOMPARE(review->childCount(), 0);
+        Delete_Study_Files();
     }
 
     // A click on a subject lists its phrases and opens it. A right press

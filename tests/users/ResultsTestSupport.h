@@ -26,20 +26,37 @@ inline QString New_User_Store(const QString &path)
     return path;
 }
 
-inline void Insert_Scores(const QString &storePath, const QList<ScoreValues> &rows)
+// Rows of seven values through an insert of seven parameters, in one
+// transaction.
+inline void Insert_Rows(const QString &storePath, const QString &insert, const QList<QVariantList> &rows)
 {
     store::Connection connection(store::MainStoreConnection(storePath));
     store::In_Transaction(connection, [&] {
-        store::Statement insert = connection.prepare(QStringLiteral(
-            "Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-            " values (?, ?, ?, ?, ?, ?, ?)"));
-        for (const ScoreValues &row : rows) {
+        store::Statement statement = connection.prepare(insert);
+        for (const QVariantList &row : rows) {
             for (int column = 0; column < 7; ++column)
-                insert.bind(column + 1, row.value(column));
-            insert.run();
-            insert.reset();
+                statement.bind(column + 1, row.value(column));
+            statement.run();
+            statement.reset();
         }
     });
+}
+
+inline void Insert_Scores(const QString &storePath, const QList<ScoreValues> &rows)
+{
+    Insert_Rows(storePath,
+                QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
+                               " values (?, ?, ?, ?, ?, ?, ?)"),
+                rows);
+}
+
+// tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime.
+inline void Insert_Phrase_Results(const QString &storePath, const QList<QVariantList> &rows)
+{
+    Insert_Rows(storePath,
+                QStringLiteral("Insert into tblPhraseResults (tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime)"
+                               " values (?, ?, ?, ?, ?, ?, ?)"),
+                rows);
 }
 
 // A value with its kind: "null", "text:<text>", "real:<the bits in hex>",
@@ -62,12 +79,9 @@ inline QString Describe(const store::Statement &query, int column)
     }
 }
 
-// Every row of tblscores in store order, each as its described values.
-inline QList<QStringList> Stored_Scores(const QString &storePath)
+// Every row a query returns, each as its seven described values.
+inline QList<QStringList> Described_Rows(store::Statement &query)
 {
-    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    store::Statement query = connection.prepare(QStringLiteral(
-        "Select tName, tActivity, tSubject, textScore, numberScore, nDate, nTime from tblscores order by rowid"));
     QList<QStringList> rows;
     while (query.next()) {
         QStringList row;
@@ -76,6 +90,31 @@ inline QList<QStringList> Stored_Scores(const QString &storePath)
         rows.append(row);
     }
     return rows;
+}
+
+// Every row of tblscores in store order, each as its described values.
+inline QList<QStringList> Stored_Scores(const QString &storePath)
+{
+    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    store::Statement query = connection.prepare(QStringLiteral(
+        "Select tName, tActivity, tSubject, textScore, numberScore, nDate, nTime from tblscores order by rowid"));
+    return Described_Rows(query);
+}
+
+// Every row of tblPhraseResults in store order, each as its described
+// values; none when the store has no such table.
+inline QList<QStringList> Stored_Phrase_Results(const QString &storePath)
+{
+    store::Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
+    {
+        store::Statement table = connection.prepare(
+            QStringLiteral("Select count(*) from sqlite_master where name = 'tblPhraseResults'"));
+        if (!table.next() || table.integer(0) == 0)
+            return {};
+    }
+    store::Statement query = connection.prepare(QStringLiteral(
+        "Select tName, tFile, nPhraseNo, tActivity, nFirstTry, nDate, nTime from tblPhraseResults order by rowid"));
+    return Described_Rows(query);
 }
 
 // Rows whose values test the CSV form: quotes, apostrophes, commas,

@@ -10,6 +10,7 @@
 #include "Twips.h"
 #include "UsersTestSupport.h"
 #include "ResultListModel.h"
+#include "../study/StudyFixtures.h"
 #include "frmAdmin.h"
 
 #include <QApplication>
@@ -181,7 +182,9 @@ private slots:
         QCOMPARE(window.btnClearDatabase->text(), Caption(56));
         QCOMPARE(window.btnClearDatabase->geometry(), ui::Twips_Rect(8100, 150, 3765, 320));
         QCOMPARE(window.TreeView1->geometry(), ui::Twips_Rect(225, 915, 3560, 7530));
-        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        // Below the line of the chosen student's phrases to review.
+        QCOMPARE(window.lblReview->geometry(), ui::Twips_Rect(3900, 825, 7935, 300));
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 1155, 7935, 7335));
         QCOMPARE(window.Label1->geometry(), ui::Twips_Rect(90, 825, 3765, 7665));
         for (const char *name : {"lblView", "cboView", "btnClearDatabase", "Label1", "TreeView1", "ListView1"})
             QVERIFY2(window.findChild<QWidget *>(QLatin1String(name)), name);
@@ -537,6 +540,54 @@ private slots:
         Choose(window, 2);
         window.TreeView1_NodeClick(Second(window, QStringLiteral("Food's"), Ann));
         QCOMPARE(Rows(window).first(), activity + QStringLiteral("|80%|2026-12-02|09:05:07"));
+    }
+
+    void reviewCountsOfTheChosenStudent()
+    {
+        AdminFixture fixture;
+        Add_Sample_Results();
+        test::Make_Subject(QStringLiteral("Alpha.spa"), 4);
+        // Ann: phrase 1 missed yesterday (due), 2 right yesterday (learning),
+        // 3 right three days running (well known), and a phrase of a
+        // subject that is gone (not counted). Cy: phrase 4 missed today.
+        const auto run = [&](const QString &name, const QList<QPair<qint64, int>> &tries, int daysAgo) {
+            const QDateTime when = fixture.fake.now.addDays(-daysAgo);
+            activity::ScoreRow row = activity::Score_Row(name, QStringLiteral("Memory"), QStringLiteral("Alpha"), 50,
+                                                         QStringLiteral("1/2"), when);
+            for (const auto &[number, firstTry] : tries)
+                row.phrases.append({name, number > 0 ? QStringLiteral("Alpha.spa") : QStringLiteral("Gone.spa"),
+                                    qAbs(number), QStringLiteral("Memory"), firstTry,
+                                    when.date().toString(Qt::ISODate), QStringLiteral("10:00:00")});
+            activity::Append_Score(fixture.storePath(), row);
+        };
+        run(Ann, {{3, 100}}, 10);
+        run(Ann, {{3, 100}}, 7);
+        run(Ann, {{1, 0}, {2, 100}, {3, 100}, {-1, 0}}, 1);
+        run(Cy, {{4, 0}}, 0);
+
+        frmAdmin window;
+        window.show();
+        Choose(window, 0);
+        const auto click = [&window](QTreeWidgetItem *node) {
+            QVERIFY(node);
+            window.TreeView1->scrollToItem(node);
+            QTest::mouseClick(window.TreeView1->viewport(), Qt::LeftButton, {},
+                              window.TreeView1->visualItemRect(node).center());
+        };
+        QCOMPARE(window.lblReview->text(), QString());
+        click(Top(window, Ann));
+        QCOMPARE(window.lblReview->text(), Caption(514).arg(Ann, "1", "1", "1"));
+        click(Second(window, Cy, QStringLiteral("Puzzle")));  // the student of an activity node
+        QCOMPARE(window.lblReview->text(), Caption(514).arg(Cy, "0", "1", "0"));
+        click(Top(window, Bo));
+        QCOMPARE(window.lblReview->text(), Caption(514).arg(Bo, "0", "0", "0"));
+        // Another view starts without a student; its student nodes count too.
+        Choose(window, 2);
+        QCOMPARE(window.lblReview->text(), QString());
+        click(Top(window, QStringLiteral("Food's")));
+        QCOMPARE(window.lblReview->text(), QString());
+        click(Second(window, QStringLiteral("Food's"), Ann));
+        QCOMPARE(window.lblReview->text(), Caption(514).arg(Ann, "1", "1", "1"));
     }
 
     void treeFailureIsReportedAndLeavesItEmpty_data()

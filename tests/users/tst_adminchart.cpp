@@ -20,8 +20,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -142,16 +142,19 @@ QStringList Drawn_Scores(const frmAdmin &window)
 }
 
 // Picks an entry of the Export button's menu as a user does: a click on
-// the button (or Space on it) opens it, the keys choose.
+// the button (or Space on it) opens it, the arrow keys move to the entry
+// (passing over the disabled ones, as the menu does) and Return chooses.
 void Pick_Export_Entry(frmAdmin &window, int entry, bool keysOnly = false)
 {
     bool picked = false;
     QTimer::singleShot(0, [&] {
-        QWidget *popup = QApplication::activePopupWidget();
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         if (!popup)
             return;
-        for (int i = 0; i <= entry; ++i)
+        QAction *wanted = popup->actions().value(entry);
+        for (qsizetype i = 0; i <= popup->actions().size() && popup->activeAction() != wanted; ++i)
             QTest::keyClick(popup, Qt::Key_Down);
+        QCOMPARE(popup->activeAction(), wanted);
         QTest::keyClick(popup, Qt::Key_Return);
         picked = true;
     });
@@ -191,7 +194,7 @@ private slots:
         QVERIFY(window.btnChart->isCheckable() && !window.btnChart->isChecked());
         QVERIFY(!window.picChart->isVisible());
         QVERIFY(!window.lblChartFacts->isVisible());
-        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 1155, 7935, 7335));
         // Beside the view chooser, clear of the other controls.
         for (const QWidget *button : {static_cast<QWidget *>(window.btnChart), static_cast<QWidget *>(window.btnExport)}) {
             for (const QWidget *other : {static_cast<QWidget *>(window.cboView),
@@ -247,7 +250,7 @@ private slots:
 
         QTest::mouseClick(window.btnChart, Qt::LeftButton);
         QVERIFY(!window.picChart->isVisible());
-        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 825, 7935, 7665));
+        QCOMPARE(window.ListView1->geometry(), ui::Twips_Rect(3900, 1155, 7935, 7335));
     }
 
     void chartPaintsItsPoints()
@@ -336,6 +339,20 @@ private slots:
         Pick_Export_Entry(window, 1);
         QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(256) + QStringLiteral(".csv"));
         QCOMPARE(Csv_Rows(test::Read_File(all)).size(), 7);
+
+        // The per-phrase results, in a file of their own.
+        QCOMPARE(window.mnuExportPhrases->text(), Caption(519));
+        test::Insert_Phrase_Results(fixture.storePath(),
+                                    {{Ann, QStringLiteral("Food.spa"), 3, Flashcards, 0, QStringLiteral("2026-12-05"),
+                                      QStringLiteral("08:30:00")}});
+        const QString phrases = fixture.folder.file(QStringLiteral("phrases.csv"));
+        fixture.fake.saveAnswers.enqueue(phrases);
+        Pick_Export_Entry(window, 2);
+        QCOMPARE(fixture.fake.saveDialogs.last().suggestedName, Caption(520) + QStringLiteral(".csv"));
+        const QByteArray bytes2 = test::Read_File(phrases);
+        QCOMPARE(&Csv_Table(bytes2), &Phrase_Results_Table());
+        QVERIFY(bytes2.endsWith("\r\nAnn O'Neil,Food.spa,3,Flashcards,0,2026-12-05,08:30:00\r\n"));
+        QCOMPARE(fixture.fake.boxes.last().text, Caption(518).arg(QStringLiteral("1"), QDir::toNativeSeparators(phrases)));
     }
 
     void chartAndExportWithTheKeys()

@@ -332,6 +332,86 @@ private slots:
         QCOMPARE(test::Stored_Scores(target), once);
     }
 
+    void phraseResultsJoinOnceWithTheirStoresAndExports()
+    {
+        // Two computers' students missed and got phrases; one try is on both
+        // (the same row), another twice on the first.
+        UsersFixture fixture;
+        const auto tried = [](const char *name, const char *file, int number, int firstTry, const char *time) {
+            return QVariantList{QString::fromUtf8(name), QString::fromUtf8(file), number, QStringLiteral("Pairs"),
+                                firstTry, QStringLiteral("2026-12-01"), QString::fromLatin1(time)};
+        };
+        const QVariantList shared = tried("Zoë O'Neil", "Food, \"más\".spa", 2, 0, "10:00:00");
+        const QString first = test::New_User_Store(fixture.folder.file(QStringLiteral("pc1.dat")));
+        test::Insert_Scores(first, {Score(QStringLiteral("Zoë O'Neil"), QStringLiteral("Pairs"), 40.0,
+                                          QStringLiteral("2026-12-01"))});
+        test::Insert_Phrase_Results(first, {tried("Zoë O'Neil", "Food, \"más\".spa", 1, 100, "10:00:00"), shared,
+                                            shared, tried("=Ann", "Greetings.spa", 3, 0, "11:00:00")});
+        const QString second = test::New_User_Store(fixture.folder.file(QStringLiteral("pc2.dat")));
+        test::Insert_Phrase_Results(second, {shared, tried("Bo Day", "Greetings.spa", 1, 100, "09:00:00")});
+
+        // Out as their own CSV file, which says what it holds.
+        QFile csv(fixture.folder.file(QStringLiteral("pc1-phrases.csv")));
+        QVERIFY(csv.open(QIODevice::WriteOnly));
+        QCOMPARE(Export_Phrase_Results(first, csv), qint64(4));
+        csv.close();
+        const QByteArray bytes = test::Read_File(csv.fileName());
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBFtName,tFile,nPhraseNo,tActivity,nFirstTry,nDate,nTime\r\n"));
+        QCOMPARE(&Csv_Table(bytes), &Phrase_Results_Table());
+        QCOMPARE(&Csv_Table(Export_To_Bytes(first)), &Scores_Table());
+
+        // Into a store made before the table (with a result of its own):
+        // each row once, as often as it occurs on one computer.
+        const QString target = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+        test::Insert_Scores(target, {Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
+                                           QStringLiteral("2026-11-30"))});
+        {
+            store::Connection db(store::MainStoreConnection(target));
+            db.execute(QStringLiteral("DROP TABLE tblPhraseResults"));
+        }
+        // A merge that brings nothing leaves it as it was, without the table.
+        const QByteArray older = File_Digest(target);
+        QList<MergeReport> reports =
+            Merge_Results(target, {Export_To_File(target, fixture.folder.file(QStringLiteral("own.csv")))});
+        QVERIFY2(reports[0].merged && reports[0].added == 0, qPrintable(reports[0].problem));
+        QCOMPARE(File_Digest(target), older);
+        reports = Merge_Results(target, {first, second});
+        QCOMPARE(reports[0].phrasesAdded, qint64(4));
+        QCOMPARE(reports[1].phrasesAdded, qint64(1));
+        QCOMPARE(reports[1].phrasesPresent, qint64(1));
+        QList<QStringList> expected = test::Stored_Phrase_Results(first);
+        expected.append(test::Stored_Phrase_Results(second).last());
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+        QCOMPARE(test::Stored_Scores(target).size(), 2);
+
+        // Again, from the stores and from the export: nothing more.
+        reports = Merge_Results(target, {second, csv.fileName(), first});
+        for (const MergeReport &report : reports) {
+            QVERIFY2(report.merged, qPrintable(report.problem));
+            QCOMPARE(report.phrasesAdded, qint64(0));
+        }
+        QCOMPARE(reports[1].phrasesPresent, qint64(4));
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+
+        // The export alone brings the same rows, value for value, into a
+        // new store; a store first into a new store brings its own.
+        for (const QStringList &sources : {QStringList{csv.fileName()}, QStringList{first}}) {
+            const QString fresh = test::New_User_Store(fixture.folder.file(QStringLiteral("fresh.dat")));
+            reports = Merge_Results(fresh, sources + QStringList{second});
+            QCOMPARE(reports[0].phrasesAdded, qint64(4));
+            QCOMPARE(test::Stored_Phrase_Results(fresh), expected);
+            QFile::remove(fresh);
+        }
+
+        // A damaged export of them is refused and changes nothing.
+        QVERIFY(test::Write_File(fixture.folder.file(QStringLiteral("bad.csv")),
+                                 bytes + "Ann,\"Greetings.spa,1,Pairs,0,2026-12-02,10:00:00\r\n"));
+        reports = Merge_Results(target, {fixture.folder.file(QStringLiteral("bad.csv"))});
+        QVERIFY(!reports[0].merged);
+        QCOMPARE(reports[0].problem, Caption(274).arg(6));
+        QCOMPARE(test::Stored_Phrase_Results(target), expected);
+    }
+
     void equalRowsCountAsOftenAsTheyOccur()
     {
         // Two runs with the same score in the same second are two results.
@@ -580,6 +660,8 @@ private slots:
         QTest::newRow("a CSV file with a value too long") << QStringLiteral("csv long");
         QTest::newRow("a store damaged in its rows") << QStringLiteral("store damaged");
         QTest::newRow("a store with a value too long") << QStringLiteral("store long");
+        QTest::newRow("a CSV file of per-phrase results with a value too long") << QStringLiteral("csv phrase long");
+        QTest::newRow("a store with a per-phrase value too long") << QStringLiteral("store phrase long");
         QTest::newRow("the target itself") << QStringLiteral("target");
     }
     void aFailedMergeChangesNoByte()
@@ -589,9 +671,27 @@ private slots:
         const QString target = test::New_User_Store(fixture.storePath());
         test::Insert_Scores(target, {Score(QStringLiteral("Cy Lee"), QStringLiteral("Pairs"), 50.0,
                                            QStringLiteral("2026-11-30"))});
+        {
+            // A target from before the per-phrase results: the merge makes
+            // their table, and must take it away again.
+            store::Connection db(store::MainStoreConnection(target));
+            db.execute(QStringLiteral("DROP TABLE tblPhraseResults"));
+        }
         QString source = target;
         const int rows = 60000;
-        if (kind.startsWith(QLatin1String("csv"))) {
+        const QVariantList longPhrase{QStringLiteral("Ann"), QString(MaxResultValueBytes + 1, QLatin1Char('x')), 1,
+                                      QStringLiteral("Pairs"), 0, QStringLiteral("2026-12-01"),
+                                      QStringLiteral("10:00:00")};
+        if (kind == QLatin1String("csv phrase long")) {
+            source = fixture.folder.file(QStringLiteral("phrases.csv"));
+            QVERIFY(test::Write_File(source, "tName,tFile,nPhraseNo,tActivity,nFirstTry,nDate,nTime\r\n"
+                                             "Ann,Food.spa,1,Pairs,0,2026-12-01,10:00:00\r\n"
+                                             "Ann," + QByteArray(MaxResultValueBytes + 1, 'x')
+                                                 + ",2,Pairs,0,2026-12-01,10:00:00\r\n"));
+        } else if (kind == QLatin1String("store phrase long")) {
+            source = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("big.dat")), rows);
+            test::Insert_Phrase_Results(source, {longPhrase, longPhrase});
+        } else if (kind.startsWith(QLatin1String("csv"))) {
             const QString store = Store_Of_Many_Results(fixture.folder.file(QStringLiteral("big.dat")), rows);
             source = Export_To_File(store, fixture.folder.file(QStringLiteral("big.csv")));
             QFile file(source);
@@ -626,6 +726,12 @@ private slots:
                                              MaxResultValueBytes + 1).arg(MaxResultValueBytes));
         else if (kind == QLatin1String("store long"))
             QCOMPARE(reports[0].problem, Caption(332).arg(rows + 1).arg(QStringLiteral("tName")).arg(
+                                             MaxResultValueBytes + 1).arg(MaxResultValueBytes));
+        else if (kind == QLatin1String("csv phrase long"))
+            QCOMPARE(reports[0].problem, Caption(331).arg(3).arg(QStringLiteral("tFile")).arg(
+                                             MaxResultValueBytes + 1).arg(MaxResultValueBytes));
+        else if (kind == QLatin1String("store phrase long"))
+            QCOMPARE(reports[0].problem, Caption(521).arg(1).arg(QStringLiteral("tFile")).arg(
                                              MaxResultValueBytes + 1).arg(MaxResultValueBytes));
         else
             QVERIFY(!reports[0].problem.isEmpty());

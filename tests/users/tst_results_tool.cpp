@@ -25,6 +25,12 @@ static const bool settingsIsolated = (lumi::test::Isolate_Settings(), true);
 
 namespace {
 
+// What --help prints: the usage and the per-phrase results' command.
+QString Usage()
+{
+    return Caption(272) + QLatin1Char('\n') + Caption(517) + QLatin1Char('\n');
+}
+
 struct Run {
     int exitCode = -1;
     QByteArray out;
@@ -94,7 +100,7 @@ private slots:
         const Run run = Tool(arguments);
         QCOMPARE(run.exitCode, exitCode);
         if (exitCode == 0) {
-            QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+            QCOMPARE(Out(run), Usage());
             QVERIFY(run.err.isEmpty());
         } else {
             QVERIFY(run.out.isEmpty());
@@ -108,7 +114,7 @@ private slots:
         test::ProgramFolder spanish(QStringLiteral("kzreng"));
         const Run run = Tool({QStringLiteral("--code"), QStringLiteral("kzreng"), QStringLiteral("--help")});
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(Out(run), Caption(272) + QLatin1Char('\n'));
+        QCOMPARE(Out(run), Usage());
         QVERIFY(Out(run).contains(QStringLiteral("ALMACÉN")));
     }
 
@@ -180,6 +186,55 @@ private slots:
         QCOMPARE(lines[2].simplified(), QStringLiteral("Bo Día Flashcards 1 2026-12-01 80"));
     }
 
+    void carriesThePerPhraseResults()
+    {
+        UsersFixture fixture;
+        const auto tried = [](const char *name, int number, int firstTry) {
+            return QVariantList{QString::fromUtf8(name), QStringLiteral("Greetings.spa"), number,
+                                QStringLiteral("Flashcards"), firstTry, QStringLiteral("2026-12-01"),
+                                QStringLiteral("10:00:00")};
+        };
+        const QString first = test::New_User_Store(fixture.folder.file(QStringLiteral("computer1.dat")));
+        test::Insert_Scores(first, {Score(QStringLiteral("Ann Lee"), QStringLiteral("Flashcards"), 50,
+                                          QStringLiteral("2026-12-01"))});
+        test::Insert_Phrase_Results(first, {tried("Ann Lee", 1, 0), tried("Ann Lee", 2, 100)});
+        const QString second = test::New_User_Store(fixture.folder.file(QStringLiteral("computer2.dat")));
+        test::Insert_Phrase_Results(second, {tried("Bo Día", 1, 0), tried("Bo Día", 3, 0), tried("Bo Día", 4, 100)});
+
+        QBuffer expected;
+        expected.open(QIODevice::WriteOnly);
+        Export_Phrase_Results(second, expected);
+        Run run = Tool({QStringLiteral("export-phrases"), second});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(run.out, expected.data());
+        const QString secondCsv = fixture.folder.file(QStringLiteral("computer2-phrases.csv"));
+        run = Tool({QStringLiteral("export-phrases"), second, secondCsv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Out(run), Caption(518).arg(QStringLiteral("3"), QDir::toNativeSeparators(secondCsv)) + QLatin1Char('\n'));
+
+        const QString teacher = test::New_User_Store(fixture.folder.file(QStringLiteral("teacher.dat")));
+        const QString merge = QStringLiteral("merge");
+        run = Tool({merge, teacher, first, secondCsv});
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(Out(run), Caption(270).arg(QDir::toNativeSeparators(first), QStringLiteral("1"), QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(516).arg(QDir::toNativeSeparators(first), QStringLiteral("2"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(270).arg(QDir::toNativeSeparators(secondCsv), QStringLiteral("0"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n')
+                               + Caption(516).arg(QDir::toNativeSeparators(secondCsv), QStringLiteral("3"),
+                                                  QStringLiteral("0"))
+                               + QLatin1Char('\n'));
+        // The other computer's store after its export: nothing more.
+        run = Tool({merge, teacher, second});
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(Out(run).contains(Caption(516).arg(QDir::toNativeSeparators(second), QStringLiteral("0"),
+                                                   QStringLiteral("3"))));
+        QCOMPARE(test::Stored_Phrase_Results(teacher).size(), 5);
+    }
+
     void aSourceThatCannotBeReadIsNamedAndTheRestMerged()
     {
         UsersFixture fixture;
@@ -204,17 +259,23 @@ private slots:
     // beside.
     void anExportNeverWritesThroughWhatItFinds_data()
     {
+        QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("planted");
         QTest::addColumn<int>("caption");
-        QTest::newRow("a link to another file") << QStringLiteral("link") << 334;
-        QTest::newRow("a link to nothing yet") << QStringLiteral("dangling") << 334;
-        QTest::newRow("a link to the store") << QStringLiteral("store link") << 334;
-        QTest::newRow("the store itself") << QStringLiteral("store") << 336;
-        QTest::newRow("a file of another user") << QStringLiteral("other") << 335;
-        QTest::newRow("a pipe") << QStringLiteral("fifo") << 281;
+        const QString results = QStringLiteral("export");
+        const QString phrases = QStringLiteral("export-phrases");
+        QTest::newRow("a link to another file") << results << QStringLiteral("link") << 334;
+        QTest::newRow("a link to nothing yet") << results << QStringLiteral("dangling") << 334;
+        QTest::newRow("a link to the store") << results << QStringLiteral("store link") << 334;
+        QTest::newRow("the store itself") << results << QStringLiteral("store") << 336;
+        QTest::newRow("a file of another user") << results << QStringLiteral("other") << 335;
+        QTest::newRow("a pipe") << results << QStringLiteral("fifo") << 281;
+        QTest::newRow("per-phrase results: a link to nothing yet") << phrases << QStringLiteral("dangling") << 334;
+        QTest::newRow("per-phrase results: the store itself") << phrases << QStringLiteral("store") << 336;
     }
     void anExportNeverWritesThroughWhatItFinds()
     {
+        QFETCH(QString, command);
         QFETCH(QString, planted);
         QFETCH(int, caption);
         UsersFixture fixture;
@@ -244,7 +305,7 @@ private slots:
         const QByteArray storeBytes = test::Read_File(store);
         const QString link = QFileInfo(out).symLinkTarget();
 
-        const Run run = Tool({QStringLiteral("export"), store, out});
+        const Run run = Tool({command, store, out});
         QCOMPARE(run.exitCode, 1);
         QCOMPARE(run.err, Caption(caption) + QLatin1Char(' ') + QDir::toNativeSeparators(out) + QLatin1Char('\n'));
         QVERIFY(run.out.isEmpty());

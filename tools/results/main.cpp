@@ -1,6 +1,7 @@
 // lumivera-results: a class's results across computers, for teachers. Exports
-// a user store's results as CSV, merges other centres' stores and exports
-// into one store, and sums up runs per student and activity; on the same
+// a user store's results (and its per-phrase results) as CSV, merges other
+// centres' stores and exports into one store, and sums up runs per student
+// and activity; on the same
 // users library as the results viewer. Texts come from the caption table of
 // the template store beside the program, in the edition's language.
 
@@ -98,16 +99,21 @@ ProgressSink Terminal_Progress()
     };
 }
 
-int Export(const Arguments &args)
+// The results, or with phrases the per-phrase results.
+int Export(const Arguments &args, bool phrases)
 {
     if (args.files.isEmpty() || args.files.size() > 2)
         throw UsageError{args.command};
     const QString &storePath = args.files[0];
+    const auto write = [&](QIODevice &out, const ProgressSink &progress) {
+        return phrases ? Export_Phrase_Results(storePath, out, progress)
+                       : Export_Results(storePath, out, ResultSelection{}, progress);
+    };
     if (args.files.size() == 1) {
         QFile out;
         if (!out.open(stdout, QIODevice::WriteOnly))
             throw FileError(out.errorString(), QStringLiteral("-"));
-        Export_Results(storePath, out, ResultSelection{}, Terminal_Progress());
+        write(out, Terminal_Progress());
         if (!out.flush())
             throw FileError(out.errorString(), QStringLiteral("-"));
         return Done;
@@ -119,13 +125,19 @@ int Export(const Arguments &args)
         Print(stderr, out.Refusal_Text());
         return Failed;
     }
-    const qint64 rows = Export_Results(storePath, out.file(), ResultSelection{}, Terminal_Progress());
+    const qint64 rows = write(out.file(), Terminal_Progress());
     if (!out.Finish()) {
         Print(stderr, out.Refusal_Text());
         return Failed;
     }
-    Print(stdout, Caption(257).arg(QString::number(rows), Shown(args.files[1])));
+    Print(stdout, Caption(phrases ? 518 : 257).arg(QString::number(rows), Shown(args.files[1])));
     return Done;
+}
+
+// The usage, with the per-phrase results' command.
+QString Usage()
+{
+    return Caption(272) + QLatin1Char('\n') + Caption(517);
 }
 
 int Merge(const Arguments &args)
@@ -138,6 +150,9 @@ int Merge(const Arguments &args)
         if (report.merged) {
             Print(stdout, Caption(270).arg(Shown(report.source), QString::number(report.added),
                                            QString::number(report.present)));
+            if (report.phrasesAdded > 0 || report.phrasesPresent > 0)
+                Print(stdout, Caption(516).arg(Shown(report.source), QString::number(report.phrasesAdded),
+                                               QString::number(report.phrasesPresent)));
         } else {
             all = false;
             Print(stderr, Caption(271).arg(Shown(report.source)) + QLatin1Char(' ') + report.problem);
@@ -205,11 +220,13 @@ int main(int argc, char **argv)
         if (usage)
             throw *usage;
         if (args.help) {
-            Print(stdout, Caption(272));
+            Print(stdout, Usage());
             return Done;
         }
         if (args.command == QLatin1String("export"))
-            return Export(args);
+            return Export(args, false);
+        if (args.command == QLatin1String("export-phrases"))
+            return Export(args, true);
         if (args.command == QLatin1String("merge"))
             return Merge(args);
         if (args.command == QLatin1String("summary"))
@@ -220,7 +237,7 @@ int main(int argc, char **argv)
         if (!error.detail.isEmpty())
             text += QLatin1Char(' ') + error.detail;
         Print(stderr, text);
-        Print(stderr, Caption(272));
+        Print(stderr, Usage());
         return Wrong_Command_Line;
     } catch (const store::StoreError &error) {
         Print(stderr, QStringLiteral("%1: %2").arg(Shown(error.file()), error.message()));

@@ -4,6 +4,7 @@
 #include "CaptionUse.h"
 #include "Captions.h"
 #include "Connections.h"
+#include "PhraseResultsTable.h"
 #include "Store.h"
 #include "TextTable.h"
 
@@ -93,6 +94,8 @@ void Build_Main(const QString &content, const QString &out)
     {
         store::Connection db = Create_Store(store::MainStoreConnection(temporary));
         db.execute(Read_Text(content + QStringLiteral("/template.sql")));
+        // Defined once for the activities, the results tool and the centre.
+        store::Create_Phrase_Results_Table(db);
         QStringList tipColumns;
         for (const QString &code : tips.header)
             tipColumns << store::Quote_Identifier(code) + QStringLiteral(" TEXT");

@@ -1,12 +1,15 @@
 #include "frmAdmin.h"
 
+#include "Accessible.h"
 #include "Artwork.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "ProgressChart.h"
 #include "ProgressFacts.h"
 #include "ResultListModel.h"
+#include "Review.h"
 #include "StudyRun.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -36,10 +39,11 @@ QString Error_Text(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-// The list alone, as the window is laid out, or the list above the chart
-// and its facts.
-constexpr int List_Rect[4] = {3900, 825, 7935, 7665};
-constexpr int Short_List_Rect[4] = {3900, 825, 7935, 3900};
+// The list alone, or the list above the chart and its facts; both below
+// the line of the chosen student's phrases to review.
+constexpr int Review_Rect[4] = {3900, 825, 7935, 300};
+constexpr int List_Rect[4] = {3900, 1155, 7935, 7335};
+constexpr int Short_List_Rect[4] = {3900, 1155, 7935, 3570};
 constexpr int Chart_Rect[4] = {3900, 4800, 7935, 2850};
 constexpr int Facts_Rect[4] = {3900, 7710, 7935, 780};
 
@@ -129,6 +133,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     panel.setColor(QPalette::Window, Qt::white);
     panel.setColor(QPalette::WindowText, Qt::black);
     Label1->setPalette(panel);
+    ui::Hide_From_Screen_Readers(Label1);  // only the white behind the tree
 
     auto *tree = new ViewerTree(this);
     TreeView1 = tree;
@@ -152,7 +157,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     ListModel = new ResultListModel(ListView1);
     ListView1->setModel(ListModel);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    ui::Place(ListView1, 3900, 825, 7935, 7665);
+    Place(ListView1, List_Rect);
     ListView1->setRootIsDecorated(false);
     ListView1->setItemsExpandable(false);
     ListView1->setUniformRowHeights(true);
@@ -160,6 +165,13 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setFont(listFont);
+
+    lblReview = new QLabel(this);
+    lblReview->setObjectName(QStringLiteral("lblReview"));
+    Place(lblReview, Review_Rect);
+    lblReview->setFont(ui::Named_Font(QStringLiteral("Arial"), 8.25, true));
+    lblReview->setPalette(white);
+    lblReview->setTextFormat(Qt::PlainText);
 
     // Beside the view chooser: the chart and the export.
     btnChart = ui::Make_Picture_Button(this, QStringLiteral("btnChart"), Caption(250), 3990, 375, 1950, 360);
@@ -174,6 +186,8 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     mnuExportListing->setObjectName(QStringLiteral("mnuExportListing"));
     mnuExportAll = mnuExport->addAction(Caption(253));
     mnuExportAll->setObjectName(QStringLiteral("mnuExportAll"));
+    mnuExportPhrases = mnuExport->addAction(Caption(519));
+    mnuExportPhrases->setObjectName(QStringLiteral("mnuExportPhrases"));
     mnuExportListing->setEnabled(false);
     btnExport->setMenu(mnuExport);
 
@@ -216,6 +230,9 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     setWindowTitle(Caption(54));
     btnClearDatabase->setText(Caption(56));
     lblView->setText(Caption(52));
+    lblView->setBuddy(cboView);
+    TreeView1->setAccessibleName(Caption(606));
+    ListView1->setAccessibleName(Caption(607));
     for (int view = 0; view < Progress_View_Count; ++view)
         cboView->addItem(Caption(View_Caption(view)));
     cboView->setCurrentIndex(-1);
@@ -234,10 +251,12 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
             TreeView1_NodeClick(node);
     };
     tree->keyActivated = [this](QTreeWidgetItem *node) { TreeView1_NodeClick(node); };
+    ui::Follow_Accessible_Selection(TreeView1, tree->keySelected);
     connect(btnClearDatabase, &QPushButton::clicked, this, &frmAdmin::btnClearDatabase_Click);
     connect(btnChart, &QPushButton::toggled, this, &frmAdmin::btnChart_Click);
     connect(mnuExportListing, &QAction::triggered, this, &frmAdmin::mnuExportListing_Click);
     connect(mnuExportAll, &QAction::triggered, this, &frmAdmin::mnuExportAll_Click);
+    connect(mnuExportPhrases, &QAction::triggered, this, &frmAdmin::mnuExportPhrases_Click);
     // The keys go as the eyes do: choose a view, walk its tree, read the
     // list and the chart's facts, then the commands.
     setTabOrder(cboView, TreeView1);
@@ -246,6 +265,7 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     setTabOrder(lblChartFacts, btnChart);
     setTabOrder(btnChart, btnExport);
     setTabOrder(btnExport, btnClearDatabase);
+    ui::Show_Focus_Ring(this);
 }
 
 frmAdmin::~frmAdmin() = default;
@@ -264,6 +284,7 @@ void frmAdmin::cboView_Click(int index)
     ListModel->clear();
     m_listed.reset();
     mnuExportListing->setEnabled(false);
+    lblReview->clear();
     Refresh_Chart();
     if (index < 0 || index >= Progress_View_Count)
         return;
@@ -305,6 +326,10 @@ QTreeWidgetItem *frmAdmin::Make_Item(const ProgressNode &node, const QFont &bold
         item->setFont(0, boldFont);
     if (node.blue)
         item->setForeground(0, QBrush(Qt::blue));
+    // The picture says what the node is; a screen reader says it in words.
+    static constexpr int Kind_Captions[] = {608, 609, 597};
+    if (node.kind != NodeKind::Nothing)
+        item->setData(0, Qt::AccessibleDescriptionRole, Caption(Kind_Captions[int(node.kind)]));
     return item;
 }
 
@@ -312,6 +337,7 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
 {
     if (!node || NodeKind(node->data(0, KindRole).toInt()) == NodeKind::Nothing)
         return;
+    Show_Review_Counts(node);
     if (!node->parent()) {
         node->setExpanded(!node->isExpanded());
         return;
@@ -340,6 +366,26 @@ void frmAdmin::TreeView1_NodeClick(QTreeWidgetItem *node)
         platform().messages->Show_Message(message);
     }
     Refresh_Chart();
+}
+
+void frmAdmin::Show_Review_Counts(const QTreeWidgetItem *node)
+{
+    const auto isStudent = [](const QTreeWidgetItem *item) {
+        return item && NodeKind(item->data(0, KindRole).toInt()) == NodeKind::Student;
+    };
+    const QTreeWidgetItem *student = isStudent(node) ? node : isStudent(node->parent()) ? node->parent() : nullptr;
+    if (!student)
+        return;
+    const QString name = student->text(0);
+    try {
+        const QDate today = platform().clock->Now().date();
+        ReviewSources sources;
+        const ReviewCounts counts = Review_Counts(Reviewable_Schedules(User_Store_Path(), name, today, sources), today);
+        lblReview->setText(Caption(514).arg(name, QString::number(counts.due), QString::number(counts.learning),
+                                            QString::number(counts.wellKnown)));
+    } catch (const std::exception &error) {
+        lblReview->setText(Caption(515) + QLatin1Char(' ') + Error_Text(error));
+    }
 }
 
 void frmAdmin::btnChart_Click(bool shown)
@@ -378,16 +424,25 @@ void frmAdmin::mnuExportListing_Click()
     }
     selection.first = m_listed->parent;
     selection.second = m_listed->node;
-    Export_To_File(selection, File_Name_Of(m_listed->parent + QStringLiteral(" - ") + m_listed->node)
-                                  + QStringLiteral(".csv"));
+    Export_To_File([&selection](QIODevice &out) { return Export_Results(User_Store_Path(), out, selection); },
+                   File_Name_Of(m_listed->parent + QStringLiteral(" - ") + m_listed->node) + QStringLiteral(".csv"),
+                   Caption(257));
 }
 
 void frmAdmin::mnuExportAll_Click()
 {
-    Export_To_File(ResultSelection{}, File_Name_Of(Caption(256)) + QStringLiteral(".csv"));
+    Export_To_File([](QIODevice &out) { return Export_Results(User_Store_Path(), out, ResultSelection{}); },
+                   File_Name_Of(Caption(256)) + QStringLiteral(".csv"), Caption(257));
 }
 
-void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &suggestedName)
+void frmAdmin::mnuExportPhrases_Click()
+{
+    Export_To_File([](QIODevice &out) { return Export_Phrase_Results(User_Store_Path(), out); },
+                   File_Name_Of(Caption(520)) + QStringLiteral(".csv"), Caption(518));
+}
+
+void frmAdmin::Export_To_File(const std::function<qint64(QIODevice &)> &write, const QString &suggestedName,
+                              const QString &done)
 {
     QString path = platform().dialogs->Save_File_Name(Caption(254), suggestedName, Caption(255));
     if (path.isEmpty())
@@ -410,9 +465,9 @@ void frmAdmin::Export_To_File(const ResultSelection &selection, const QString &s
         // written beside and put in place only when complete.
         OutputFile file(path, 0600);
         if (file.Begin({User_Store_Path()})) {
-            const qint64 rows = Export_Results(User_Store_Path(), file.file(), selection);
+            const qint64 rows = write(file.file());
             if (file.Finish()) {
-                Message_Box(Caption(257).arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok,
+                Message_Box(done.arg(QString::number(rows), shown), G().ProductTitle, Buttons::Ok,
                             Icon::Information);
                 return;
             }

@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QAction;
@@ -49,8 +50,11 @@ public:
     QMenu *mnuExport = nullptr;
     QAction *mnuExportListing = nullptr;
     QAction *mnuExportAll = nullptr;
+    QAction *mnuExportPhrases = nullptr;  // every per-phrase result
     ProgressChart *picChart = nullptr;
     QLabel *lblChartFacts = nullptr;
+    // Above the list: the phrases to review of the student chosen last.
+    QLabel *lblReview = nullptr;
 
     // The view the tree was built for, kept as the tree's "Tag" property
     // (decimal text); -1 before the first choice.
@@ -74,16 +78,22 @@ public slots:
     // named in the save dialog.
     void mnuExportListing_Click();
     void mnuExportAll_Click();
+    void mnuExportPhrases_Click();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void Fill_Tree(const ProgressTree &tree);
+    // The review counts of the student a node names (itself or its parent).
+    void Show_Review_Counts(const QTreeWidgetItem *node);
     QTreeWidgetItem *Make_Item(const ProgressNode &node, const QFont &boldFont) const;
     // Draws the listed rows again; nothing while the chart is hidden.
     void Refresh_Chart();
-    void Export_To_File(const ResultSelection &selection, const QString &suggestedName);
+    // Writes what write gives to the file chosen in the save dialog and says
+    // how many rows with done (%1 the rows, %2 the file).
+    void Export_To_File(const std::function<qint64(QIODevice &)> &write, const QString &suggestedName,
+                        const QString &done);
 
     // The second-level node whose results are listed.
     struct Listed {

@@ -1,6 +1,8 @@
 #include "frmLogin.h"
 
+#include "Accessible.h"
 #include "Artwork.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -122,6 +124,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     txtPassword->setMaxLength(15);
     txtPassword->setFont(Named_Font(QStringLiteral("Arial"), 15.75, true));
     txtPassword->hide();
+    lblPassword->setBuddy(txtPassword);  // names the box to a screen reader
 
     // A hidden default button would not take Enter, so this one stays
     // visible but lies outside the window. Enter reaches it from the list and
@@ -131,6 +134,7 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     btnNull->setGeometry(Twips_Rect(9000, 3600, 375, 375));
     btnNull->setDefault(true);
     btnNull->setFocusPolicy(Qt::NoFocus);
+    ui::Hide_From_Screen_Readers(btnNull);
     connect(btnNull, &QPushButton::clicked, this, &frmLogin::btnNull_Click);
 
     // Tab goes from the list to the password box (when shown) and on to the
@@ -144,8 +148,10 @@ frmLogin::frmLogin(MainWindowLink *link, QWidget *owner) : QDialog(owner), m_lin
     // Moving through the list with the keys keeps the focus there; a click
     // on an entry is the selection step with its focus rule.
     connect(ListView1, &QListWidget::currentItemChanged, this, [this] { Selection_Step(false); });
+    ui::Follow_Accessible_Selection(ListView1);
     connect(ListView1, &QListWidget::itemClicked, this, &frmLogin::ListView1_Click);
     connect(ListView1, &QListWidget::itemDoubleClicked, this, &frmLogin::ListView1_DblClick);
+    ui::Show_Focus_Ring(this);
 }
 
 frmLogin::~frmLogin() = default;
@@ -173,6 +179,7 @@ void frmLogin::FrmLogin_Load()
         Get_Users();
         setWindowTitle(Caption(29) + QLatin1Char(' ') + G().ProductTitle);
         lblInstructions->setText(Caption(26));
+        ListView1->setAccessibleName(Caption(26));
         lblPassword->setText(Caption(37));
         btnLogin[0]->setText(Caption(28));
         btnLogin[1]->setText(Caption(27));
@@ -238,6 +245,13 @@ void frmLogin::Fill_Item(QListWidgetItem *item, const LoginEntry &entry) const
     QFont font = ListView1->font();
     font.setBold(entry.administrator);
     item->setFont(font);
+    // What the bold mark and the password prompt show, said.
+    QStringList about;
+    if (entry.administrator)
+        about << Caption(603);
+    if (entry.hasPassword)
+        about << Caption(604);
+    item->setData(Qt::AccessibleDescriptionRole, about.join(QStringLiteral(", ")));
 }
 
 void frmLogin::Sort()

@@ -1,6 +1,7 @@
 #include "frmNewUser.h"
 
 #include "Artwork.h"
+#include "FocusRing.h"
 #include "Captions.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -17,6 +18,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QStylePainter>
 
 namespace lumi::users {
@@ -88,6 +90,39 @@ protected:
     bool hitButton(const QPoint &position) const override { return rect().contains(position); }
 };
 
+// The faces show without their names ("Picture 12"), which only a screen
+// reader says: the chosen one is the box's value, each one an entry of its
+// list.
+class FaceCombo final : public QComboBox {
+public:
+    explicit FaceCombo(QWidget *parent) : QComboBox(parent) { setItemDelegate(new FacesOnly(this)); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox option;
+        initStyleOption(&option);
+        option.currentText.clear();
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+    }
+
+private:
+    class FacesOnly final : public QStyledItemDelegate {
+    public:
+        using QStyledItemDelegate::QStyledItemDelegate;
+
+    protected:
+        void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+        {
+            QStyledItemDelegate::initStyleOption(option, index);
+            option->text.clear();
+        }
+    };
+};
+
 }  // namespace
 
 frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
@@ -117,7 +152,7 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     txtLast = Make_Box(this, QStringLiteral("txtLast"), Twips_Rect(2160, 840, 1665, 390), 20, false);
     lblIcon = Make_Label(this, QStringLiteral("lblIcon"), Twips_Rect(135, 1440, 1800, 255), Qt::AlignRight, labelFont);
 
-    imageCombo1 = new QComboBox(this);
+    imageCombo1 = new FaceCombo(this);
     imageCombo1->setObjectName(QStringLiteral("imageCombo1"));
     imageCombo1->setGeometry(Twips_Rect(2160, 1440, 1335, 330));
     imageCombo1->setIconSize(QSize(20, 20));
@@ -154,6 +189,7 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
         btnEdit[index] = button;
     }
     connect(chkPassword, &QCheckBox::toggled, this, &frmNewUser::chkPassword_Click);
+    ui::Show_Focus_Ring(this);
 
     // The load step.
     setWindowTitle(Caption(30));
@@ -165,10 +201,18 @@ frmNewUser::frmNewUser(frmLogin *login) : QDialog(login), m_login(login)
     lblTypePass->setText(Caption(37));
     lblRetypePass->setText(Caption(38));
     for (int number = 1; number <= Face_Count; ++number)
-        imageCombo1->addItem(Face_Icon(number, 32), QString(), number);
+        imageCombo1->addItem(Face_Icon(number, 32), Caption(605).arg(number), number);
+    // Labels name their boxes to a screen reader.
+    lblfirst->setBuddy(txtFirst);
+    lblLast->setBuddy(txtLast);
+    lblIcon->setBuddy(imageCombo1);
+    lblTypePass->setBuddy(txtPassword);
+    lblRetypePass->setBuddy(txtPassword2);
     imageCombo1->setCurrentIndex(0);
     // Create mode until Prepare_Change; OK as Qt's own boxes say it.
     btnEdit[0]->setText(Caption(370));
+    // The window opens on the first name, whatever is created first.
+    txtFirst->setFocus();
 }
 
 frmNewUser::~frmNewUser() = default;
