@@ -303,7 +303,7 @@ int frmCustomSubject::Image(const QTreeWidgetItem *node)
 QTreeWidgetItem *frmCustomSubject::Add_Node(EditorTree *tree, QTreeWidgetItem *parent, const QString &text,
                                             int image, int selectedImage, bool bold)
 {
-    QTreeWidgetItem *node = Make_Node(tree, text, image, selectedImage, bold);
+    QTreeWidgetItem *node = Make_Node(tree, parent, text, image, selectedImage, bold);
     if (parent)
         parent->addChild(node);
     else
@@ -311,8 +311,8 @@ QTreeWidgetItem *frmCustomSubject::Add_Node(EditorTree *tree, QTreeWidgetItem *p
     return node;
 }
 
-QTreeWidgetItem *frmCustomSubject::Make_Node(EditorTree *tree, const QString &text, int image, int selectedImage,
-                                             bool bold)
+QTreeWidgetItem *frmCustomSubject::Make_Node(EditorTree *tree, const QTreeWidgetItem *parent, const QString &text,
+                                             int image, int selectedImage, bool bold)
 {
     auto *node = new QTreeWidgetItem;
     node->setText(0, text);
@@ -413,7 +413,7 @@ void frmCustomSubject::Fill_Installed_Tree()
     nodes.reserve(File1.size());
     for (int i = 0; i < File1.size(); ++i) {
         const QString title = Proper_Title(File1.at(i));
-        QTreeWidgetItem *node = Make_Node(TreeSubjects, title.trimmed(), 5, 6);
+        QTreeWidgetItem *node = Make_Node(TreeSubjects, root, title.trimmed(), 5, 6);
         Set_Tag(node, QString::number(i));
         nodes.append(node);
         if (!progress.Due())
@@ -450,12 +450,12 @@ void frmCustomSubject::Fill_Virtual_Tree()
     FramePacer progress;
     for (const QString &file : File2) {
         // Filled apart from the tree, then added with its subjects in one step.
-        QTreeWidgetItem *folder = Make_Node(TreeVirtual, Virtual_Folder_Name(file), 3, 0, true);
+        QTreeWidgetItem *folder = Make_Node(TreeVirtual, nullptr, Virtual_Folder_Name(file), 3, 0, true);
         Set_Tag(folder, file);
         QString problem;
         try {
             for (const VirtualSubject &subject : Read_Virtual_Subjects(Virtual_Folder_Path(file))) {
-                QTreeWidgetItem *node = Make_Node(TreeVirtual, subject.name, 7, 8);
+                QTreeWidgetItem *node = Make_Node(TreeVirtual, folder, subject.name, 7, 8);
                 Set_Tag(node, QString::number(subject.nParent));
                 folder->addChild(node);
                 if (!progress.Due())
