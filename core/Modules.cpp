@@ -19,8 +19,10 @@ QString &moduleFolder()
 }
 
 // Loads a module once per run and calls its factory. On failure the user
-// learns which file is missing or damaged, once per module and run.
-void *Make_From_Module(const char *name, const char *factory)
+// learns which file is missing or damaged, once per module and run, unless
+// the caller goes on quietly.
+enum class Failure { Tell, Quiet };
+void *Make_From_Module(const char *name, const char *factory, Failure failure = Failure::Tell)
 {
     const QString path = QDir(Module_Folder()).filePath(QString::fromLatin1(name));
     // A missing file is said as such: the loader would report its last try
@@ -33,6 +35,8 @@ void *Make_From_Module(const char *name, const char *factory)
     auto make = present && module.load() ? reinterpret_cast<Factory>(module.resolve(factory)) : nullptr;
     if (void *made = make ? make() : nullptr)
         return made;
+    if (failure == Failure::Quiet)
+        return nullptr;
     static QSet<QString> reported;
     if (!reported.contains(path)) {
         reported.insert(path);
@@ -62,6 +66,12 @@ std::unique_ptr<SoundOutput> Make_Sound_Output()
 {
     return std::unique_ptr<SoundOutput>(
         static_cast<SoundOutput *>(Make_From_Module(SoundModuleName, "lumivera_make_sound_output")));
+}
+
+std::unique_ptr<PhrasePlayer> Make_Phrase_Player()
+{
+    return std::unique_ptr<PhrasePlayer>(
+        static_cast<PhrasePlayer *>(Make_From_Module(SoundModuleName, "lumivera_make_phrase_player", Failure::Quiet)));
 }
 
 NetworkAccess *Network_Access()

@@ -25,6 +25,18 @@ public:
     virtual void Play_File(const QString &path, int durationMs) = 0;
 };
 
+// Made by lumivera_make_phrase_player() of "lumivera-sound.so": the
+// activities' player, which returns at once. The audio output is opened at
+// the first Play, not before.
+class PhrasePlayer {
+public:
+    virtual ~PhrasePlayer() = default;
+    // Stops what is playing and starts the wave file path; nothing is heard
+    // without a sound device or with a file the platform cannot play.
+    virtual void Play(const QString &path) = 0;
+    virtual void Stop() = 0;
+};
+
 // Made by lumivera_make_network_access() of "lumivera-network.so".
 class NetworkAccess {
 public:
@@ -49,6 +61,10 @@ void Set_Module_Folder(const QString &folder);
 // A new sound output from the sound module, or nothing when the module is
 // missing or damaged. The user is told once per run; the caller stays silent.
 std::unique_ptr<SoundOutput> Make_Sound_Output();
+// A new phrase player from the sound module, or nothing when the module is
+// missing or damaged. Nobody is told: an activity without sound still runs
+// (the activities have no caption table to tell it with).
+std::unique_ptr<PhrasePlayer> Make_Phrase_Player();
 // The network module's access, loaded at the first call and kept for the
 // run; nothing (the user told once per run) when the module is missing or
 // damaged.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
@@ -16,10 +17,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
 #include <utility>
 
 #ifdef Q_OS_LINUX
+#include <signal.h>
+#include <spawn.h>
 #include <sys/timerfd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -108,6 +115,54 @@ public:
     bool Start_Program(const QString &program, const QStringList &arguments, const QString &tempFolder,
                        QString *error) override
     {
+#ifdef Q_OS_LINUX
+        // posix_spawn starts the program without copying the centre's
+        // memory map (twice, for a detached start): that copy cost several
+        // milliseconds of every activity click. A thread of its own collects
+        // the program's end, so no finished program is left behind.
+        QList<QByteArray> argumentBytes{QFile::encodeName(program)};
+        for (const QString &argument : arguments)
+            argumentBytes << QFile::encodeName(argument);
+        QList<QByteArray> environmentBytes;
+        for (char **entry = environ; *entry; ++entry) {
+            const QByteArray variable(*entry);
+            if (tempFolder.isEmpty()
+                || !(variable.startsWith("TMPDIR=") || variable.startsWith("TEMP=") || variable.startsWith("TMP=")))
+                environmentBytes << variable;
+        }
+        if (!tempFolder.isEmpty()) {
+            const QByteArray folder = QFile::encodeName(tempFolder);
+            environmentBytes << "TMPDIR=" + folder << "TEMP=" + folder << "TMP=" + folder;
+        }
+        std::vector<char *> argv, envp;
+        for (QByteArray &argument : argumentBytes)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        for (QByteArray &variable : environmentBytes)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        // The program starts with the signals as a fresh process has them.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t none, defaults;
+        sigemptyset(&none);
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        sigaddset(&defaults, SIGCHLD);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        pid_t child = 0;
+        const int failed = posix_spawn(&child, argv[0], nullptr, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        if (failed == 0) {
+            std::thread([child] { waitpid(child, nullptr, 0); }).detach();
+            return true;
+        }
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(failed));
+        return false;
+#else
         QProcess process;
         process.setProgram(program);
         process.setArguments(arguments);
@@ -123,6 +178,7 @@ public:
         if (error)
             *error = process.errorString();
         return false;
+#endif
     }
 };
 

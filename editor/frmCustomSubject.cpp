@@ -6,6 +6,7 @@
 #include "CustomSubjects.h"
 #include "FocusRing.h"
 #include "EditorTree.h"
+#include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "Startup.h"
@@ -302,7 +303,18 @@ int frmCustomSubject::Image(const QTreeWidgetItem *node)
 QTreeWidgetItem *frmCustomSubject::Add_Node(EditorTree *tree, QTreeWidgetItem *parent, const QString &text,
                                             int image, int selectedImage, bool bold)
 {
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(tree);
+    QTreeWidgetItem *node = Make_Node(tree, parent, text, image, selectedImage, bold);
+    if (parent)
+        parent->addChild(node);
+    else
+        tree->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem *frmCustomSubject::Make_Node(EditorTree *tree, const QTreeWidgetItem *parent, const QString &text,
+                                             int image, int selectedImage, bool bold)
+{
+    auto *node = new QTreeWidgetItem;
     node->setText(0, text);
     Set_Images(node, image, selectedImage);
     if (bold) {
@@ -394,14 +406,23 @@ void frmCustomSubject::Fill_Installed_Tree()
     qDeleteAll(root->takeChildren());
     File1 = Subject_Names();
     MessageSeam &messages = *platform().messages;
+    FramePacer progress;
+    // Made apart from the tree and added in one step: the tree then tells
+    // its view once, not once per subject.
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(File1.size());
     for (int i = 0; i < File1.size(); ++i) {
         const QString title = Proper_Title(File1.at(i));
-        QTreeWidgetItem *node = Add_Node(TreeSubjects, root, title.trimmed(), 5, 6);
+        QTreeWidgetItem *node = Make_Node(TreeSubjects, root, title.trimmed(), 5, 6);
         Set_Tag(node, QString::number(i));
+        nodes.append(node);
+        if (!progress.Due())
+            continue;
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         QCoreApplication::processEvents();
     }
+    root->addChildren(nodes);
 }
 
 void frmCustomSubject::New_Subject_From_Word_List()
@@ -426,21 +447,30 @@ void frmCustomSubject::Fill_Virtual_Tree()
 {
     File2 = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
     MessageSeam &messages = *platform().messages;
+    FramePacer progress;
     for (const QString &file : File2) {
-        QTreeWidgetItem *folder = Add_Node(TreeVirtual, nullptr, Virtual_Folder_Name(file), 3, 0, true);
+        // Filled apart from the tree, then added with its subjects in one step.
+        QTreeWidgetItem *folder = Make_Node(TreeVirtual, nullptr, Virtual_Folder_Name(file), 3, 0, true);
         Set_Tag(folder, file);
+        QString problem;
         try {
             for (const VirtualSubject &subject : Read_Virtual_Subjects(Virtual_Folder_Path(file))) {
-                QTreeWidgetItem *node = Add_Node(TreeVirtual, folder, subject.name, 7, 8);
+                QTreeWidgetItem *node = Make_Node(TreeVirtual, folder, subject.name, 7, 8);
                 Set_Tag(node, QString::number(subject.nParent));
+                folder->addChild(node);
+                if (!progress.Due())
+                    continue;
                 if (messages.Notice_Visible())
                     messages.Set_Notice_Text(subject.name);
                 QCoreApplication::processEvents();
             }
         } catch (const std::exception &error) {
-            // The folder stays, so it can still be deleted.
-            Show_Error_Box(QStringLiteral("Fill_Virtual_Tree"), file + QStringLiteral(": ") + Error_Text(error));
+            problem = file + QStringLiteral(": ") + Error_Text(error);
         }
+        TreeVirtual->addTopLevelItem(folder);
+        // The folder stays, so it can still be deleted.
+        if (!problem.isNull())
+            Show_Error_Box(QStringLiteral("Fill_Virtual_Tree"), problem);
     }
 }
 

@@ -142,6 +142,10 @@ private:
     void Rename_Subject(QTreeWidgetItem *subject, const QString &newText);
     QTreeWidgetItem *Add_Node(EditorTree *tree, QTreeWidgetItem *parent, const QString &text, int image,
                               int selectedImage = 0, bool bold = false);
+    // A node not yet in a tree (for adding many in one step), described as
+    // a child of parent.
+    QTreeWidgetItem *Make_Node(EditorTree *tree, const QTreeWidgetItem *parent, const QString &text, int image,
+                               int selectedImage = 0, bool bold = false);
     QTreeWidgetItem *Add_Virtual_Phrase_Node(QTreeWidgetItem *subject, const VirtualPhrase &copy);
     void Select(EditorTree *tree, QTreeWidgetItem *node);
     void Set_Active(EditorTree *tree);

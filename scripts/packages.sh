@@ -37,11 +37,17 @@ lumivera_install() {
   $sudo apt-get install -y -q $missing
 }
 
-# Configures and builds (extra CMake arguments may follow).
-lumivera_build() {
+# Configures a build folder (extra CMake arguments may follow).
+lumivera_configure() {
   local top="$1" builddir="$2"; shift 2
   cmake -S "$top" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@"
-  cmake --build "$builddir" --parallel "${JOBS:-$(nproc)}"
+}
+
+# Configures and builds everything: programs, tests and benches (extra CMake
+# arguments may follow).
+lumivera_build() {
+  lumivera_configure "$@"
+  cmake --build "$2" --parallel "${JOBS:-$(nproc)}"
 }
 
 # Makes the Debian package of a build folder and prints its path.

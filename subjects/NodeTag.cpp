@@ -81,25 +81,41 @@ qint64 NodeTag::number() const
 
 QString Proper_Title(const QString &fileName)
 {
-    QString joined;
-    for (const QString &piece : fileName.split(QLatin1Char('_')))
-        joined += QLatin1Char(' ') + piece;
-    if (joined.size() < 4) {
+    // A space, then the name with its underscores as spaces and its last four
+    // characters (the extension) cut off, each word capitalised. One pass and
+    // one allocation: the subject trees call it once per installed subject.
+    if (fileName.size() + 1 < 4) {
         Show_Error_Box(QStringLiteral("Proper_Title"),
                        QStringLiteral("Invalid procedure call or argument: \"%1\" is too short").arg(fileName));
         return QString();
     }
-    joined.chop(4);
+    QString title(fileName.size() - 3, Qt::Uninitialized);
+    if (title.isEmpty())
+        return title;  // nothing but the extension's four characters
+    QChar *out = title.data();
+    *out++ = QLatin1Char(' ');
     bool wordStart = true;
-    for (QChar &c : joined) {
-        if (c.isSpace()) {
+    const QChar *in = fileName.constData();
+    for (const QChar *end = in + fileName.size() - 4; in != end; ++in, ++out) {
+        const QChar c = *in == QLatin1Char('_') ? QLatin1Char(' ') : *in;
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            if (u == ' ' || (u >= '\t' && u <= '\r')) {
+                wordStart = true;
+                *out = c;
+                continue;
+            }
+            *out = QChar(wordStart ? (u >= 'a' && u <= 'z' ? u - 32 : u) : (u >= 'A' && u <= 'Z' ? u + 32 : u));
+        } else if (c.isSpace()) {
             wordStart = true;
+            *out = c;
             continue;
+        } else {
+            *out = wordStart ? c.toUpper() : c.toLower();
         }
-        c = wordStart ? c.toUpper() : c.toLower();
         wordStart = false;
     }
-    return joined;
+    return title;
 }
 
 }  // namespace lumi

@@ -59,8 +59,14 @@ QSet<QString> List_Folder(const QString &folder, std::optional<FileIdentity> *id
         while (const dirent *entry = ::readdir(dir)) {
             if (entry->d_name[0] == '.')
                 continue;
-            struct stat file {};
-            if (::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode))
+            // The entry's kind as the folder tells it saves a look-up per
+            // file; only a file system that does not tell is asked.
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_UNKNOWN) {
+                struct stat file {};
+                regular = ::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+            }
+            if (regular)
                 names.insert(QFile::decodeName(entry->d_name));
         }
         ::closedir(dir);

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide settings of the centre's application object.
 
+#include "SessionBus.h"
 #include <QString>
 
 #include <thread>
@@ -15,17 +16,10 @@ namespace lumi::ui {
 // students' language and keeps empty titles empty.
 void Prepare_Centre_Application(QApplication &app);
 
-// The session bus address that tells the bus library there is none, or an
-// empty text when one may be found: none is set, there is no bus socket in the
-// runtime folder and no program to start one. The library would otherwise
-// look for that program in every folder of the search path, in a process of
-// its own, at the first text a window shows.
-QString Unreachable_Session_Bus_Address(bool addressSet, const QString &runtimeFolder, const QString &binFolder,
-                                        const QString &searchPath);
-
-// Sets that address for this process where it applies; called before the
-// application object is made.
-void Skip_Unreachable_Session_Bus();
+// Where the session bus cannot be reached (core/SessionBus.h): the centre
+// and the activities skip it alike.
+using lumi::Unreachable_Session_Bus_Address;
+using lumi::Skip_Unreachable_Session_Bus;
 
 // Work the first windows will wait for, done on another processor while the
 // main window is built: the list of fonts (the font configuration is read

@@ -2,6 +2,7 @@
 
 #include "Browse.h"
 #include "Captions.h"
+#include "FramePacer.h"
 #include "Globals.h"
 #include "Platform.h"
 #include "Review.h"
@@ -205,7 +206,18 @@ void SubjectTree::Select(QTreeWidgetItem *node)
 QTreeWidgetItem *SubjectTree::Add_Node(QTreeWidgetItem *parent, const QString &text, const NodeTag &tag, int image,
                                        int selectedImage, bool bold)
 {
-    auto *node = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
+    QTreeWidgetItem *node = Make_Node(text, tag, image, selectedImage, bold);
+    if (parent)
+        parent->addChild(node);
+    else
+        m_tree->addTopLevelItem(node);
+    return node;
+}
+
+QTreeWidgetItem *SubjectTree::Make_Node(const QString &text, const NodeTag &tag, int image, int selectedImage,
+                                        bool bold)
+{
+    auto *node = new QTreeWidgetItem;
     node->setText(0, text);
     Set_Tag(node, tag);
     Set_Images(node, image, selectedImage);
@@ -283,15 +295,24 @@ void SubjectTree::Get_Subjects()
     }
     qDeleteAll(installed->takeChildren());
     MessageSeam &messages = *platform().messages;
-    for (const QString &file : Installed_Files()) {
+    FramePacer progress;
+    // Made apart from the tree and added in one step: the tree then tells
+    // its view once, not once per subject.
+    const QStringList files = Installed_Files();
+    QList<QTreeWidgetItem *> nodes;
+    nodes.reserve(files.size());
+    for (const QString &file : files) {
         const QString title = Proper_Title(file);
-        Add_Node(installed, title.trimmed(), NodeTag::Subject(file), 5, 6);
+        nodes.append(Make_Node(title.trimmed(), NodeTag::Subject(file), 5, 6));
+        if (!progress.Due())
+            continue;
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         if (splashVisible && splashVisible() && addStatusLine)
             addStatusLine(Caption(23) + QLatin1Char(' ') + title);
         QCoreApplication::processEvents();
     }
+    installed->addChildren(nodes);
     if (installed->childCount() == 0)
         Add_Node(installed, Caption(130), NodeTag::Ignore(), 0, 0);
     Select(installed);
@@ -301,11 +322,16 @@ void SubjectTree::Get_vSubjects()
 {
     MessageSeam &messages = *platform().messages;
     const QStringList files = List_Files(G().VirtualSubjectsDir, QStringLiteral("*.v") + G().LanguageCode);
+    FramePacer progress;
     for (const QString &file : files) {
-        QTreeWidgetItem *folder = Add_Node(nullptr, file.left(file.size() - 5), NodeTag::Folder(file), 3, 0, true);
+        // Filled apart from the tree, then added with its subjects in one step.
+        QTreeWidgetItem *folder = Make_Node(file.left(file.size() - 5), NodeTag::Folder(file), 3, 0, true);
+        QString problem;
         try {
             for (const VirtualSubject &subject : Read_Virtual_Subjects(G().VirtualSubjectsDir + file)) {
-                Add_Node(folder, subject.name, NodeTag::Virtual_Subject(subject.nParent), 7, 8);
+                folder->addChild(Make_Node(subject.name, NodeTag::Virtual_Subject(subject.nParent), 7, 8));
+                if (!progress.Due())
+                    continue;
                 if (splashVisible && splashVisible() && addStatusLine)
                     addStatusLine(Caption(23) + QLatin1Char(' ') + subject.name);
                 if (messages.Notice_Visible())
@@ -315,10 +341,13 @@ void SubjectTree::Get_vSubjects()
         } catch (const std::exception &error) {
             // The folder stays, marked as failed, so the other files still show.
             Set_Images(folder, 11, 11);
-            Show_Error_Box(QStringLiteral("Get_vSubjects"), file + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+            problem = file + QStringLiteral(": ") + QString::fromUtf8(error.what());
         }
         if (folder->childCount() == 0)
-            Add_Node(folder, Caption(130), NodeTag::Ignore(), 0, 0);
+            folder->addChild(Make_Node(Caption(130), NodeTag::Ignore(), 0, 0));
+        m_tree->addTopLevelItem(folder);
+        if (!problem.isNull())
+            Show_Error_Box(QStringLiteral("Get_vSubjects"), problem);
     }
 }
 

@@ -114,6 +114,9 @@ private:
     void Set_Folder_Image(QTreeWidgetItem *node, bool expanded);
     QTreeWidgetItem *Add_Node(QTreeWidgetItem *parent, const QString &text, const NodeTag &tag, int image,
                               int selectedImage, bool bold = false);
+    // A node not yet in the tree (for adding many in one step).
+    static QTreeWidgetItem *Make_Node(const QString &text, const NodeTag &tag, int image, int selectedImage,
+                                      bool bold = false);
 
     // The selected subject's reads, started once the selection and the
     // children it lists have settled (a zero timer after each change).

@@ -31,6 +31,11 @@ constexpr qsizetype Export_Chunk = 1 << 20;
 // its end: one sort per index instead of a tree update per row.
 constexpr qint64 Bulk_Rows = 50000;
 
+// Every read of all results orders them by rowid: the table itself is read,
+// in the order the results were recorded (its indexes hold every column, and
+// the engine would otherwise scan one of them instead).
+constexpr auto All_Results = "Select * from tblscores order by rowid";
+
 QString Device_Name(const QIODevice &device)
 {
     if (const auto *file = qobject_cast<const QFileDevice *>(&device))
@@ -206,7 +211,7 @@ void Merge_Store(const QString &path, Merger &merger, Merger &phrases, DroppedIn
                  bool &begun, const ProgressSink &progressSink)
 {
     Connection source(store::Outside_User_Store_Connection(path), store::OpenMode::ReadOnly);
-    const QString all = QStringLiteral("Select * from tblscores");
+    const QString all = QLatin1String(All_Results);
     const QString allPhrases = QStringLiteral("Select * from tblPhraseResults");
     Statement rows = source.prepare(all);
     Result_Columns_Of(rows);  // a store without results is refused before anything changes
@@ -281,7 +286,7 @@ qint64 Export_Results(const QString &storePath, QIODevice &out, const ResultSele
                       const ProgressSink &progressSink)
 {
     Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-    const QString sql = selection.query ? Result_Statement(*selection.query) : QStringLiteral("Select * from tblscores");
+    const QString sql = selection.query ? Result_Statement(*selection.query) : QLatin1String(All_Results);
     Statement statement = connection.prepare(sql);
     if (selection.query)
         statement.bind(1, selection.first).bind(2, selection.second);
@@ -403,7 +408,7 @@ QList<SummaryLine> Summarise_Results(const QString &storePath)
     std::map<std::pair<QString, QString>, Totals> groups;
     {
         Connection connection(store::MainStoreConnection(storePath), store::OpenMode::ReadOnly);
-        Statement rows = connection.prepare(QStringLiteral("Select * from tblscores"));
+        Statement rows = connection.prepare(QLatin1String(All_Results));
         const int name = rows.requireColumn(QStringLiteral("tName"));
         const int activity = rows.requireColumn(QStringLiteral("tActivity"));
         const int score = rows.requireColumn(QStringLiteral("numberScore"));

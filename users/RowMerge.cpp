@@ -136,7 +136,8 @@ bool Merger::Target_Empty()
 void Merger::Count_Target()
 {
     m_seen.clear();
-    Statement rows = m_target.prepare(QStringLiteral("Select * from %1").arg(m_table.name));
+    // In recorded order, from the table itself (not a covering index).
+    Statement rows = m_target.prepare(QStringLiteral("Select * from %1 order by rowid").arg(m_table.name));
     Read_Rows(rows, [this](const ResultValues &row) { ++m_seen[Digest_Of(Canonical(row, m_table))].inTarget; },
               m_table);
 }

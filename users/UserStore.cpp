@@ -1,11 +1,13 @@
 #include "UserStore.h"
 
+#include "Captions.h"
 #include "Connections.h"
 #include "Globals.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <cmath>
 
@@ -43,11 +45,11 @@ QString Result_Statement(ResultQuery query)
 {
     switch (query) {
     case ResultQuery::StudentActivity:
-        return QStringLiteral("Select * from tblscores where tName = ? and tActivity = ?");
+        return QStringLiteral("Select * from tblscores where tName = ? and tActivity = ? order by rowid");
     case ResultQuery::ActivitySubject:
-        return QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ?");
+        return QStringLiteral("Select * from tblscores where tActivity = ? and tSubject = ? order by rowid");
     case ResultQuery::SubjectStudent:
-        return QStringLiteral("Select * from tblscores where tSubject = ? and tName = ?");
+        return QStringLiteral("Select * from tblscores where tSubject = ? and tName = ? order by rowid");
     }
     return QString();
 }
@@ -209,6 +211,50 @@ void Read_Results(ResultQuery query, const QString &first, const QString &second
                 throw;
         }
     }
+}
+
+void Ensure_Result_Indexes()
+{
+    const auto indexes = [](Connection &connection) {
+        Statement query = connection.prepare(QStringLiteral(
+            "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+        QMap<QString, QString> found;
+        while (query.next())
+            found.insert(query.text(0), query.text(1));
+        return found;
+    };
+    QMap<QString, QString> wanted;
+    {
+        Connection templateStore(store::MainStoreConnection(Template_Store_Path()), store::OpenMode::ReadOnly);
+        wanted = indexes(templateStore);
+    }
+    Connection connection = Open_User_Store();
+    if (indexes(connection) == wanted)
+        return;
+    store::In_Transaction(connection, [&] {
+        // Read again inside the transaction: another program may have done it.
+        const QMap<QString, QString> present = indexes(connection);
+        const auto drop = [&connection](const QString &name) {
+            connection.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(name));
+        };
+        // A name the new definitions use goes first; the other old indexes
+        // go after the new ones are made. The engine then writes the new
+        // ones, in key order, onto pages added at the end of the file, where
+        // a listing reads them as neighbours; made on the pages just freed,
+        // they would lie scattered through the store.
+        for (auto index = present.cbegin(); index != present.cend(); ++index) {
+            if (wanted.contains(index.key()) && wanted.value(index.key()) != index.value())
+                drop(index.key());
+        }
+        for (auto index = wanted.cbegin(); index != wanted.cend(); ++index) {
+            if (present.value(index.key()) != index.value())
+                connection.execute(index.value());
+        }
+        for (auto index = present.cbegin(); index != present.cend(); ++index) {
+            if (!wanted.contains(index.key()))
+                drop(index.key());
+        }
+    });
 }
 
 QList<ResultRow> Results_For_Student_Activity(const QString &fullName, const QString &activity)

@@ -66,7 +66,8 @@ enum class ResultQuery {
     ActivitySubject,  // tActivity, tSubject
     SubjectStudent,   // tSubject, tName
 };
-// The statement of each: "Select * from tblscores where" the two names.
+// The statement of each: "Select * from tblscores where" the two names, in
+// the order the rows were recorded.
 QString Result_Statement(ResultQuery query);
 // Hands each row to the sink as it is read, in the order the store returns
 // them, so a failure part way leaves the rows already handed over with the
@@ -74,6 +75,13 @@ QString Result_Statement(ResultQuery query);
 // waits the store's busy time) before the failure is raised.
 void Read_Results(ResultQuery query, const QString &first, const QString &second,
                   const std::function<void(const ResultRow &)> &sink);
+
+// Gives the user store the indexes of tblscores that the template store
+// has, in place of those it has itself, in one transaction: stores made from
+// an older template gain the listing's covering indexes on first use. Does
+// nothing when they are the same; raises StoreError when the store cannot
+// be changed (busy, read-only), which leaves it as it was.
+void Ensure_Result_Indexes();
 
 // Results of one student in one activity.
 QList<ResultRow> Results_For_Student_Activity(const QString &fullName, const QString &activity);

@@ -1,11 +1,14 @@
 #include "ActivityMain.h"
 
+#include "Modules.h"
 #include "Platform.h"
 #include "QtTexts.h"
+#include "SessionBus.h"
 #include "Settings.h"
 #include "Store.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QRandomGenerator>
@@ -54,12 +57,16 @@ void BoxMessages::Show_Message(const Notice &message)
 
 int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &makeWindow)
 {
+    Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
     QApplication::setApplicationName(Activity_File_Name(id));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
     QApplication::setFont(font);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/activity/icon.svg")));
+
+    // The sound module lies in the program folder, above "Activities".
+    Set_Module_Folder(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath());
 
     static BoxMessages boxes;
     if (qEnvironmentVariable(NonInteractiveVariable) != QLatin1String("1"))

@@ -14,6 +14,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -275,8 +277,24 @@ void ActivityWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!m_begun) {
         m_begun = true;
+        // The sound module (Qt Multimedia and the sound server's libraries)
+        // and the audio output come after the window is on the screen: when
+        // it is first exposed, or a second later whatever happens.
+        if (QWindow *window = windowHandle())
+            window->installEventFilter(this);
+        QTimer::singleShot(1000, m_sounds, &PhraseSounds::open);
         begin();
     }
+}
+
+bool ActivityWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
+        // Queued: the window paints this exposure first.
+        QTimer::singleShot(0, m_sounds, &PhraseSounds::open);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ActivityWindow::centreOnScreen()

@@ -54,7 +54,8 @@ protected:
                    const QList<PhraseOutcome> &outcomes);
     // The game's keys; false for keys the game does not use.
     virtual bool gameKey(QKeyEvent *event) = 0;
-    // Called when the window is first shown (the first sound plays then).
+    // Called when the window is first shown (the first sound is asked for
+    // then, and heard once the window is on the screen).
     virtual void begin() {}
     // The control the game's keys work on, as a screen reader hears it
     // (the window itself keeps the keyboard focus); null for the control
@@ -65,6 +66,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Before the first showing: the whole window in the middle of the screen.

@@ -1,11 +1,11 @@
 #include "PhraseSounds.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
+#include "Modules.h"
+
+#include <QDir>
 #include <QFile>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QUrl>
+
+#include <utility>
 
 namespace lumi::activity
 {
@@ -40,27 +40,34 @@ void PhraseSounds::play(int index)
 {
     stop();
     emit playRequested(index);
-    if (QMediaDevices::defaultAudioOutput().isNull())
-        return;
-    const QString path = privateFile(index);
-    if (path.isEmpty())
-        return;
-    if (!m_player) {
-        m_player = new QMediaPlayer(this);
-        m_output = new QAudioOutput(this);
-        // Errors of the player are left unhandled on purpose: the phrase is
-        // on screen anyway, and a recording that cannot play is no reason
-        // to interrupt the student.
-        m_player->setAudioOutput(m_output);
-    }
-    m_player->setSource(QUrl::fromLocalFile(path));
-    m_player->play();
+    if (m_open)
+        start(index);
+    else
+        m_pending = index;
 }
 
 void PhraseSounds::stop()
 {
+    m_pending = -1;
     if (m_player)
-        m_player->stop();
+        m_player->Stop();
+}
+
+void PhraseSounds::open()
+{
+    if (m_open)
+        return;
+    m_open = true;
+    m_player = Make_Phrase_Player();
+    if (m_pending >= 0)
+        start(std::exchange(m_pending, -1));
+}
+
+void PhraseSounds::start(int index)
+{
+    const QString path = privateFile(index);
+    if (m_player && !path.isEmpty())
+        m_player->Play(path);
 }
 
 } // namespace lumi::activity

@@ -1,8 +1,10 @@
 #pragma once
 // The phrases' recordings, held in memory from the start (the centre deletes
-// its files at its next run) and played through Qt Multimedia. Without a
-// sound device, or with a recording the platform cannot play, nothing is
-// heard and nothing fails.
+// its files at its next run) and played through the centre's sound module,
+// which brings Qt Multimedia. The module is loaded, and the audio output
+// opened, only once the window has shown (`Open`): a phrase asked for before
+// plays then. Without the module, without a sound device, or with a recording
+// the platform cannot play, nothing is heard and nothing fails.
 
 #include <QByteArray>
 #include <QList>
@@ -10,8 +12,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-class QAudioOutput;
-class QMediaPlayer;
+#include <memory>
+
+namespace lumi
+{
+class PhrasePlayer;
+}
 
 namespace lumi::activity
 {
@@ -28,9 +34,13 @@ public:
     // A private copy of sound index for the player, written from memory on
     // first use; "" when it cannot be written.
     QString privateFile(int index);
-    // Stops what is playing and plays sound index without waiting.
+    // Stops what is playing and plays sound index without waiting (once
+    // open; until then it is the phrase played at the opening).
     void play(int index);
     void stop();
+    // Loads the sound module and plays the phrase asked for so far.
+    void open();
+    bool isOpen() const { return m_open; }
 
 signals:
     // Every request to play, heard or not (no sound device, a recording the
@@ -38,11 +48,14 @@ signals:
     void playRequested(int index);
 
 private:
+    void start(int index);
+
     QList<QByteArray> m_sounds;
     QStringList m_files;
     QTemporaryDir m_folder;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    std::unique_ptr<PhrasePlayer> m_player;
+    bool m_open = false;
+    int m_pending = -1;
 };
 
 } // namespace lumi::activity

@@ -23,10 +23,14 @@ CREATE TABLE tblscores (
 );
 -- tblPhraseResults (each phrase's first try in a run) is added by the
 -- template tool from its one definition in store/PhraseResultsTable.cpp.
--- One index per result statement of the progress viewer.
-CREATE INDEX idxScoresNameActivity ON tblscores (tName, tActivity);
-CREATE INDEX idxScoresActivitySubject ON tblscores (tActivity, tSubject);
-CREATE INDEX idxScoresSubjectName ON tblscores (tSubject, tName);
+-- One index per result statement of the progress viewer, holding every
+-- column: a student's rows lie scattered among everyone else's, and a
+-- listing read from the index alone reads a few neighbouring pages instead
+-- of one page of the table per row. A user store made from an older
+-- template takes these in place of its own when the results viewer opens.
+CREATE INDEX idxResultsNameActivity ON tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime);
+CREATE INDEX idxResultsActivitySubject ON tblscores (tActivity, tSubject, tName, textScore, numberScore, nDate, nTime);
+CREATE INDEX idxResultsSubjectName ON tblscores (tSubject, tName, tActivity, textScore, numberScore, nDate, nTime);
 -- Each distinct name once, in order. The names are walked along the index
 -- (the next name after the last one) instead of scanning every result, so the
 -- views stay fast in a store of years of results.

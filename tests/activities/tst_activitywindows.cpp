@@ -10,6 +10,7 @@
 #include "Edition.h"
 #include "FakePlatform.h"
 #include "FlashcardsWindow.h"
+#include "Modules.h"
 #include "ListenChooseWindow.h"
 #include "PairsWindow.h"
 #include "Store.h"
@@ -212,6 +213,31 @@ private slots:
                                    QString::fromLatin1(store::DefaultSubjectPassword));
         m_store = m_dir.filePath(QStringLiteral("Users.dat"));
         store::Copy_Template(Stage_Folder() + QStringLiteral("Lumivera.tpl"), m_store);
+    }
+
+    // Qt Multimedia is no part of an activity's start: the sound module that
+    // brings it is loaded once the window is on the screen, and the phrase
+    // asked for at the start plays then.
+    void soundModuleComesAfterTheWindow()
+    {
+        const auto multimediaMapped = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+        };
+        Set_Module_Folder(QStringLiteral(LUMIVERA_MODULE_DIR));
+        FakePlatform fake;
+        {
+            FlashcardsWindow window(makeHandOff(3), 5);
+            QSignalSpy plays(&window.sounds(), &PhraseSounds::playRequested);
+            window.show();
+            QCOMPARE(plays.size(), 1);
+            QVERIFY(!window.sounds().isOpen());
+            QVERIFY(!multimediaMapped());
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QTRY_VERIFY(window.sounds().isOpen());
+            QVERIFY(multimediaMapped());
+        }
+        Set_Module_Folder(QString());
     }
 
     void flashcardsWithKeysOnly_data()

@@ -4,8 +4,11 @@
 // and on a copy without them. Prints medians; the listing should stay under
 // 10 ms.
 //
-// A node with 1,000 results is listed too, by the data alone and by a click
-// in the window (the list filled), against a target of 5 ms.
+// A node with 1,000 results, scattered through the store as real use
+// writes them, is listed too, by the data alone and by a click in the
+// window (the list filled), against a target of 5 ms; and again on a copy
+// made from the older template, before and after the viewer's first opening
+// gives it the covering indexes.
 //
 // Then the results leaving and joining stores: the export of every result
 // to CSV and the merge of the store into an empty one, each against the
@@ -81,8 +84,23 @@ QString Subject_Name(int i)
     return QStringLiteral("Subject %1").arg(i, 3, 10, QLatin1Char('0'));
 }
 
+// One student with 1,000 results of one activity (four of each subject):
+// the node of a long listing. Written as real use writes them, one now and
+// then among everyone else's over the months, so its rows lie scattered
+// through the store.
+const QString Long_Student_First = QStringLiteral("Student Many");
+const QString Long_Student_Last = QStringLiteral("Results");
+constexpr int Long_Rows = 1000;
+
+QString Long_Student_Name()
+{
+    return Long_Student_First + QLatin1Char(' ') + Long_Student_Last;
+}
+
 // One result for every student, activity and subject (times the repeat), in
-// a shuffled order: results accumulate over time, not student by student.
+// a shuffled order: results accumulate over time, not student by student;
+// the long node's results among them, evenly spread, and the dates going
+// on with the rows.
 // The indexes of tblscores are dropped first and made again afterwards (as
 // the template defines them), which is far quicker than keeping them up to
 // date row by row; the copy without indexes is taken in between.
@@ -114,11 +132,25 @@ void Build_Store(const QString &path, const QString &copyWithoutIndexes, int rep
         std::vector<quint32> order(static_cast<size_t>(total));
         std::iota(order.begin(), order.end(), 0u);
         std::shuffle(order.begin(), order.end(), std::mt19937(20261201));
+        user.bind(1, Long_Student_First).bind(2, Long_Student_Last).bind(3, 1);
+        user.run();
         store::Statement score = connection.prepare(
             QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
                            " values (?, ?, ?, ?, ?, ?, ?)"));
         const QDate first(2024, 1, 1);
+        const qint64 every = std::max<qint64>(1, total / Long_Rows);
+        qint64 written = 0;
+        int longWritten = 0;
         for (const quint32 index : order) {
+            const QString date = first.addDays(int(written * 900 / total)).toString(Qt::ISODate);
+            if (written++ % every == 0 && longWritten < Long_Rows) {
+                const int i = longWritten++;
+                score.bind(1, Long_Student_Name()).bind(2, Activity_Name(0)).bind(3, Subject_Name(i % Subjects));
+                score.bindNull(4).bind(5, double(i % 101)).bind(6, date);
+                score.bind(7, QStringLiteral("%1:00:00").arg(i % 24, 2, 10, QLatin1Char('0')));
+                score.run();
+                score.reset();
+            }
             const quint32 triple = index % quint32(Students * Activities * Subjects);
             const int s = int(triple / (Activities * Subjects));
             const int a = int(triple / Subjects % Activities);
@@ -129,7 +161,7 @@ void Build_Store(const QString &path, const QString &copyWithoutIndexes, int rep
             } else {
                 score.bindNull(4).bind(5, double(index % 1000) / 10.0);
             }
-            score.bind(6, first.addDays(index % 900).toString(Qt::ISODate));
+            score.bind(6, date);
             score.bind(7, QStringLiteral("%1:%2:00")
                               .arg(index % 24, 2, 10, QLatin1Char('0'))
                               .arg(index % 60, 2, 10, QLatin1Char('0')));
@@ -142,41 +174,6 @@ void Build_Store(const QString &path, const QString &copyWithoutIndexes, int rep
     store::In_Transaction(connection, [&] {
         for (const QString &definition : indexDefinitions)
             connection.execute(definition);
-    });
-}
-
-// One student with 1,000 results of one activity (four of each subject, on
-// different days): the node of a long listing. Added to both stores, so
-// their trees still match.
-const QString Long_Student_First = QStringLiteral("Student Many");
-const QString Long_Student_Last = QStringLiteral("Results");
-constexpr int Long_Rows = 1000;
-
-QString Long_Student_Name()
-{
-    return Long_Student_First + QLatin1Char(' ') + Long_Student_Last;
-}
-
-void Add_Long_Node(const QString &path)
-{
-    store::Connection connection(store::MainStoreConnection(path));
-    store::In_Transaction(connection, [&] {
-        store::Statement user = connection.prepare(
-            QStringLiteral("Insert into tblUsers (tFirstname, tLastname, nIcon) values (?, ?, ?)"));
-        user.bind(1, Long_Student_First).bind(2, Long_Student_Last).bind(3, 1);
-        user.run();
-        store::Statement score = connection.prepare(
-            QStringLiteral("Insert into tblscores (tName, tActivity, tSubject, textScore, numberScore, nDate, nTime)"
-                           " values (?, ?, ?, ?, ?, ?, ?)"));
-        const QDate first(2024, 1, 1);
-        for (int i = 0; i < Long_Rows; ++i) {
-            score.bind(1, Long_Student_Name()).bind(2, Activity_Name(0)).bind(3, Subject_Name(i % Subjects));
-            score.bindNull(4).bind(5, double(i % 101));
-            score.bind(6, first.addDays(i).toString(Qt::ISODate));
-            score.bind(7, QStringLiteral("%1:00:00").arg(i % 24, 2, 10, QLatin1Char('0')));
-            score.run();
-            score.reset();
-        }
     });
 }
 
@@ -292,6 +289,45 @@ void Measure_Long_Listing(int runs)
                 qPrintable(QStringLiteral("a click in the shown window, %1 rows listed and drawn").arg(listed)), click,
                 listed > 0 ? click * 1000.0 / listed : 0.0, click < 5.0 && listed == rows ? "met" : "NOT met");
     std::printf("  %-58s %10.2f ms\n", "the same click with the chart shown", withChart);
+}
+
+// A store made from the older template: a copy of the store with the
+// narrow indexes (the two names of a listing only) in place of the covering
+// ones. Listed before and after the viewer's first opening gives it the
+// template's indexes.
+void Measure_Older_Store(const QString &store, const QString &olderDir, int runs)
+{
+    const QString older = olderDir + QStringLiteral("Users.dat");
+    QFile::remove(older);
+    QFile::copy(store, older);
+    {
+        store::Connection connection(store::MainStoreConnection(older));
+        store::In_Transaction(connection, [&] {
+            QStringList names;
+            store::Statement indexes = connection.prepare(QStringLiteral(
+                "Select name from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+            while (indexes.next())
+                names.append(indexes.text(0));
+            for (const QString &name : names)
+                connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+            connection.execute(QStringLiteral("Create index idxScoresNameActivity on tblscores (tName, tActivity)"));
+            connection.execute(QStringLiteral("Create index idxScoresActivitySubject on tblscores (tActivity, tSubject)"));
+            connection.execute(QStringLiteral("Create index idxScoresSubjectName on tblscores (tSubject, tName)"));
+        });
+        connection.execute(QStringLiteral("Vacuum"));
+    }
+    const QString current = G().DataDir;
+    G().DataDir = olderDir;
+    std::printf("\nThe same store made from the older template (indexes of the two names only)");
+    Measure_Long_Listing(runs);
+    QElapsedTimer timer;
+    timer.start();
+    users::Ensure_Result_Indexes();
+    std::printf("  %-58s %10.0f ms\n", "the viewer's first opening gives it the covering indexes", double(timer.elapsed()));
+    std::printf("Then");
+    Measure_Long_Listing(runs);
+    G().DataDir = current;
+    QFile::remove(older);
 }
 
 // The names of one column as the saved query returns them, and the same
@@ -598,8 +634,6 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     Build_Store(indexed, plain, repeat);
-    Add_Long_Node(indexed);
-    Add_Long_Node(plain);
     std::printf("  built the store in %.1f s (one transaction, one prepared statement, indexes made at the end):"
                 " %.0f MB; the copy without indexes: %.0f MB\n\n",
                 double(timer.elapsed()) / 1000.0, double(QFileInfo(indexed).size()) / 1e6,
@@ -611,9 +645,12 @@ int main(int argc, char **argv)
         Measure_Chart(runs);
         return 0;
     }
+    const QString olderDir = folder.path() + QStringLiteral("older/");
+    QDir().mkpath(olderDir);
     if (listingOnly) {
         G().DataDir = indexedDir;
         Measure_Long_Listing(runs);
+        Measure_Older_Store(indexed, olderDir, runs);
         return 0;
     }
 
@@ -662,6 +699,7 @@ int main(int argc, char **argv)
     std::printf("\nSlowest listing with indexes: %.2f ms (target: under 10 ms) -> %s\n", worst,
                 worst < 10.0 ? "met" : "NOT met");
     Measure_Long_Listing(runs);
+    Measure_Older_Store(indexed, olderDir, runs);
 
     Measure_Exchange(indexed, folder.path(), 3);
     Measure_Chart(runs);

@@ -1,19 +1,33 @@
-// Start-up time: from starting the centre's process to its login window
-// being mapped on the screen, less the designed one-second wait, beside a
-// minimal Qt program that shows one window, measured the same way and in
-// turns with it. Prints medians and the ratio of each pair.
+// The starts a user waits for, each beside a minimal Qt program that shows
+// one window, measured the same way and in turns with it (medians of the
+// runs, and of the ratios pair by pair):
+// - the centre, from starting its process to its login window being mapped
+//   on the screen, less the designed one-second wait;
+// - an activity program, from its start to its window being mapped;
+// - an activity click in the centre, the real one: the subject's phrases read
+//   and written, the hand-off written and the real activity program started
+//   as the centre starts it, to the activity's window being mapped; beside
+//   the minimal program's start plus the floor of writing the same files.
 //
 //   bench_startup [RUNS] [STAGED_PROGRAM_FOLDER...]
 //
 // Needs an X server with no window manager in DISPLAY (scripts/bench-startup.sh
-// starts one with Xvfb). The centre runs from a copy of the staged program
-// folder with settings, data and temporary folders of its own; the first
-// start, which creates the user store, is not counted. Other builds' staged
-// folders may be given, to compare builds in turns with the same yardstick.
+// starts one with Xvfb, and a sound server with a null sink). The centre runs
+// from a copy of the staged program folder with settings, data and temporary
+// folders of its own; the first start, which creates the user store, is not
+// counted. Any built edition's staged folder may be given (build/stage/<code>),
+// several to compare builds in turns with the same yardstick; the activities
+// are those of the first.
 
-#include "Captions.h"
+#include "FakePlatform.h"
+#include "Folders.h"
 #include "Globals.h"
+#include "NodeTag.h"
+#include "Startup.h"
+#include "StudyRun.h"
+#include "SubjectFile.h"
 #include "TestFolders.h"
+#include "../study/StudyFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,10 +52,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace lumi;
+
 namespace {
 
 constexpr double DesignedWaitMs = 1000;
 constexpr int TimeLimitMs = 30000;
+constexpr int WideCatalogue = 10000;
 
 // Watches the screen for top-level windows being mapped.
 class Screen {
@@ -56,14 +73,16 @@ public:
         xcb_change_window_attributes(m_connection, screen->root, XCB_CW_EVENT_MASK, &mask);
         m_name = Atom("_NET_WM_NAME");
         m_utf8 = Atom("UTF8_STRING");
+        m_pid = Atom("_NET_WM_PID");
         xcb_flush(m_connection);
         m_ok = true;
     }
     ~Screen() { xcb_disconnect(m_connection); }
     bool ok() const { return m_ok; }
 
-    // Waits until a window titled title is mapped; false after the limit.
-    bool Wait_For(const QByteArray &title, int limitMs)
+    // Waits until a top-level window with a title is mapped (the splash has
+    // none); its title and the process that owns it, nothing after the limit.
+    std::optional<std::pair<QByteArray, pid_t>> Wait_For_Titled(int limitMs)
     {
         QElapsedTimer waited;
         waited.start();
@@ -73,13 +92,19 @@ public:
                 const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
                 const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t *>(event)->window;
                 std::free(event);
-                if (mapped && Title(window) == title)
-                    return true;
+                if (!mapped)
+                    continue;
+                const QByteArray title = Property(window, m_name, m_utf8);
+                if (!title.isEmpty()) {
+                    const QByteArray pid = Property(window, m_pid, XCB_ATOM_CARDINAL);
+                    return std::make_pair(title, pid.size() == 4 ? pid_t(*reinterpret_cast<const quint32 *>(pid.constData()))
+                                                                 : pid_t(0));
+                }
             }
             pollfd wait {fd, POLLIN, 0};
             poll(&wait, 1, 50);
         }
-        return false;
+        return std::nullopt;
     }
 
 private:
@@ -92,21 +117,22 @@ private:
         return atom;
     }
 
-    QByteArray Title(xcb_window_t window)
+    QByteArray Property(xcb_window_t window, xcb_atom_t name, xcb_atom_t type)
     {
         xcb_get_property_reply_t *reply = xcb_get_property_reply(
-            m_connection, xcb_get_property(m_connection, 0, window, m_name, m_utf8, 0, 1024), nullptr);
-        QByteArray title;
+            m_connection, xcb_get_property(m_connection, 0, window, name, type, 0, 1024), nullptr);
+        QByteArray value;
         if (reply)
-            title = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
+            value = QByteArray(static_cast<const char *>(xcb_get_property_value(reply)),
                                xcb_get_property_value_length(reply));
         std::free(reply);
-        return title;
+        return value;
     }
 
     xcb_connection_t *m_connection = nullptr;
     xcb_atom_t m_name = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
+    xcb_atom_t m_pid = XCB_ATOM_NONE;
     bool m_ok = false;
 };
 
@@ -143,10 +169,29 @@ struct Start {
     double peakKib = 0;  // the most memory it held until then
 };
 
-// Starts program and waits until its window titled title is mapped; the
-// program is ended then. Nothing when the window never came.
+// Waits for the window of a process started at timer's start; the process
+// is ended then. Nothing when no window came.
+std::optional<Start> Wait_For_Window(Screen &screen, const QElapsedTimer &timer, pid_t child)
+{
+    const auto shown = screen.Wait_For_Titled(TimeLimitMs);
+    const double wall = timer.nsecsElapsed() / 1e6;
+    // A program started by the centre is known by its window alone.
+    const pid_t owner = child > 0 ? child : shown ? shown->second : 0;
+    const Start start{wall, owner > 0 ? Process_Cpu_Ms(owner) : 0, owner > 0 ? Process_Peak_Kib(owner) : 0};
+    if (owner > 0) {
+        kill(owner, SIGKILL);
+        if (child > 0)
+            waitpid(child, nullptr, 0);
+    }
+    if (!shown)
+        return std::nullopt;
+    return start;
+}
+
+// Starts program and waits until its window is mapped; the program is ended
+// then. Nothing when the window never came.
 std::optional<Start> Time_To_Window(Screen &screen, const QByteArray &program, const QByteArray &argument,
-                                    const QByteArray &title, char *const *environment)
+                                    char *const *environment)
 {
     char *const arguments[] = {const_cast<char *>(program.constData()),
                                argument.isEmpty() ? nullptr : const_cast<char *>(argument.constData()), nullptr};
@@ -162,13 +207,7 @@ std::optional<Start> Time_To_Window(Screen &screen, const QByteArray &program, c
     posix_spawn_file_actions_destroy(&quiet);
     if (spawned != 0)
         return std::nullopt;
-    const bool shown = screen.Wait_For(title, TimeLimitMs);
-    const Start start{timer.nsecsElapsed() / 1e6, Process_Cpu_Ms(child), Process_Peak_Kib(child)};
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    if (!shown)
-        return std::nullopt;
-    return start;
+    return Wait_For_Window(screen, timer, child);
 }
 
 double Median(std::vector<double> values)
@@ -177,7 +216,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-bool Copy_Folder(const QString &from, const QString &to)
+bool Copy_Program_Folder(const QString &from, const QString &to)
 {
     // Absolute, so that each file's place below the folder is its path
     // relative to it (a folder given relative to the working one copied its
@@ -195,37 +234,103 @@ bool Copy_Folder(const QString &from, const QString &to)
     return true;
 }
 
-// One program to start: the centre of a staged folder or the minimal one,
-// each with a home of its own.
+// The environment of a program with a home of its own (settings, data,
+// cache, temporary and runtime folders), on the bench's display and sound
+// server.
+QList<QByteArray> Home_Environment(const QString &home)
+{
+    for (const char *name : {"config", "data", "cache", "tmp", "runtime"})
+        QDir().mkpath(home + QLatin1Char('/') + QString::fromLatin1(name));
+    QFile::setPermissions(home + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QByteArray base = QFile::encodeName(home);
+    QList<QByteArray> environment = {"XDG_RUNTIME_DIR=" + base + "/runtime", "XDG_CONFIG_HOME=" + base + "/config",
+                                     "XDG_DATA_HOME=" + base + "/data", "XDG_CACHE_HOME=" + base + "/cache",
+                                     "TMPDIR=" + base + "/tmp", "QT_QPA_PLATFORM=xcb", "DISPLAY=" + qgetenv("DISPLAY"),
+                                     "LANG=C.UTF-8", "PATH=" + qgetenv("PATH"), "HOME=" + base};
+    if (qEnvironmentVariableIsSet("PULSE_SERVER"))
+        environment << "PULSE_SERVER=" + qgetenv("PULSE_SERVER");
+    return environment;
+}
+
+// What one kind of start measured, run by run.
+struct Figures {
+    std::vector<double> wall, cpu, peak, wallRatio, cpuRatio, peakRatio;
+    void Add(const Start &start, double wall, const Start &yardstick, double yardstickWall)
+    {
+        this->wall.push_back(wall);
+        cpu.push_back(start.cpu);
+        peak.push_back(start.peakKib);
+        wallRatio.push_back(wall / yardstickWall);
+        cpuRatio.push_back(yardstick.cpu > 0 ? start.cpu / yardstick.cpu : 0);
+        peakRatio.push_back(yardstick.peakKib > 0 ? start.peakKib / yardstick.peakKib : 0);
+    }
+};
+
+// A program the bench starts itself.
 struct Program {
     QString name;
     QByteArray path;
     QByteArray argument;
-    QByteArray title;
     QList<QByteArray> environment;
-    std::vector<double> wall, cpu, wallRatio, cpuRatio, peak;
+    Figures figures;
 
-    void Make_Home(const QString &home)
-    {
-        for (const char *name : {"config", "data", "cache", "tmp", "runtime"})
-            QDir().mkpath(home + QLatin1Char('/') + QString::fromLatin1(name));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QByteArray base = QFile::encodeName(home);
-        environment = {"XDG_RUNTIME_DIR=" + base + "/runtime", "XDG_CONFIG_HOME=" + base + "/config",
-                       "XDG_DATA_HOME=" + base + "/data", "XDG_CACHE_HOME=" + base + "/cache", "TMPDIR=" + base + "/tmp",
-                       "QT_QPA_PLATFORM=xcb", "DISPLAY=" + qgetenv("DISPLAY"), "LANG=C.UTF-8",
-                       "PATH=" + qgetenv("PATH"), "HOME=" + base};
-    }
     std::optional<Start> Run(Screen &screen)
     {
         std::vector<char *> envp;
         for (QByteArray &entry : environment)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        return Time_To_Window(screen, path, argument, title, envp.data());
+        return Time_To_Window(screen, path, argument, envp.data());
     }
 };
+
+void Print_Row(const char *what, double wall, double cpu, double peak)
+{
+    std::printf("  %-62s %9.1f %9.1f %9.0f\n", what, wall, cpu, peak);
+}
+
+void Print_Ratio(const char *what, const Figures &figures, double target, bool withPeak)
+{
+    const double wall = Median(figures.wallRatio), peak = Median(figures.peakRatio);
+    std::printf("  %-62s %8.2fx %8.2fx %8.2fx   target <= %gx: %s\n", what, wall, Median(figures.cpuRatio), peak,
+                target, wall <= target && (!withPeak || peak <= target) ? "met" : "MISSED");
+}
+
+// The activity click's hand-off, as the centre writes it for a subject of
+// ten shipped phrases; the real process seam starts the activity.
+struct Click {
+    QString activity;
+    QString subjectText;
+    NodeTag subject;
+
+    bool Run() const
+    {
+        return Study_With_Activity(activity, subjectText, subject, {}) == StudyOutcome::Started;
+    }
+};
+
+// The floor of the click: writing the sounds and the hand-off it writes
+// (the old files deleted first, as the click does).
+double Write_Floor_Ms()
+{
+    QList<QByteArray> sounds;
+    for (int k = 1; k <= Study().PhraseCount; ++k)
+        sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
+    const QByteArray handOff = test::Read_File(Study_File_Path());
+    QElapsedTimer timer;
+    timer.start();
+    Delete_Study_Files();
+    for (int k = 1; k <= sounds.size(); ++k) {
+        QFile file(Sound_File_Path(k));
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(sounds[k - 1]);
+    }
+    QFile file(Study_File_Path());
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(handOff);
+    return timer.nsecsElapsed() / 1e6;
+}
 
 }  // namespace
 
@@ -237,7 +342,7 @@ int main(int argc, char **argv)
     for (int i = 2; i < argc; ++i)
         stages << QString::fromLocal8Bit(argv[i]);
     if (stages.isEmpty())
-        stages << lumi::test::Stage_Folder();
+        stages << test::Stage_Folder();
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("No X server: set DISPLAY (scripts/bench-startup.sh starts Xvfb).\n");
         return 1;
@@ -248,49 +353,100 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    // The login window's title, from the staged template's captions.
-    QByteArray loginTitle;
-    {
-        lumi::test::ProgramFolder captions;
-        loginTitle = (lumi::Caption(29) + QLatin1Char(' ') + lumi::G().ProductTitle).toUtf8();
-    }
-
     // Program folders and homes of their own: nothing the bench does reaches
     // a build's stage or the tester's settings.
     QTemporaryDir scratch;
-    std::vector<Program> programs;
+    std::vector<Program> centres;
     for (int i = 0; i < stages.size(); ++i) {
         const QString folder = scratch.filePath(QStringLiteral("program%1").arg(i));
-        if (!Copy_Folder(stages[i], folder)) {
+        if (!Copy_Program_Folder(stages[i], folder)) {
             std::printf("Cannot copy the staged program folder %s.\n", qPrintable(stages[i]));
             return 1;
         }
-        Program centre{QStringLiteral("centre of %1").arg(stages[i]), QFile::encodeName(folder + QStringLiteral("/lumivera")),
-                       {}, loginTitle, {}, {}, {}, {}, {}};
-        centre.Make_Home(scratch.filePath(QStringLiteral("home%1").arg(i)));
-        programs.push_back(std::move(centre));
+        centres.push_back({QStringLiteral("centre of %1").arg(stages[i]), QFile::encodeName(folder + QStringLiteral("/lumivera")),
+                           {}, Home_Environment(scratch.filePath(QStringLiteral("home%1").arg(i))), {}});
     }
-    Program minimal{QStringLiteral("minimal"), QByteArrayLiteral(LUMIVERA_MINIMAL_WINDOW), "Minimal", "Minimal", {}, {},
-                    {}, {}, {}};
-    minimal.Make_Home(scratch.filePath(QStringLiteral("minimal")));
+    // The first centre again with 10,000 installed subjects: the start-up
+    // does not grow with the catalogue.
+    {
+        const QString folder = scratch.filePath(QStringLiteral("wide"));
+        Copy_Program_Folder(stages[0], folder);
+        const QDir subjects(folder + QStringLiteral("/Subjects"));
+        const QDir installed = subjects.exists() ? subjects : QDir(folder + QStringLiteral("/Temas"));
+        const QStringList shipped = installed.entryList(QDir::Files, QDir::Name);
+        if (shipped.isEmpty()) {
+            std::printf("No installed subjects in %s.\n", qPrintable(installed.path()));
+            return 1;
+        }
+        const QString extension = shipped[0].section(QLatin1Char('.'), -1);
+        for (int s = 0; s < WideCatalogue; ++s)
+            QFile::copy(installed.filePath(shipped[s % shipped.size()]),
+                        installed.filePath(QStringLiteral("Subject_%1.%2").arg(s, 5, 10, QLatin1Char('0')).arg(extension)));
+        centres.push_back({QStringLiteral("the same with %1 installed subjects").arg(WideCatalogue),
+                           QFile::encodeName(folder + QStringLiteral("/lumivera")), {},
+                           Home_Environment(scratch.filePath(QStringLiteral("homewide"))), {}});
+    }
+    Program minimal{QStringLiteral("minimal"), QByteArrayLiteral(LUMIVERA_MINIMAL_WINDOW), "Minimal",
+                    Home_Environment(scratch.filePath(QStringLiteral("minimal"))), {}};
 
-    // The first start makes the user store and the settings: not counted,
+    // The activity's hand-off: the centre's own writer on the default
+    // edition's shipped subject of ten phrases, in a program folder whose
+    // activities are the first staged folder's.
+    test::ProgramFolder folder;
+    folder.setPaths();
+    folder.copySampleSubjects();
+    const QString activities = scratch.filePath(QStringLiteral("program0/Activities/"));
+    for (const QString &file : QDir(activities).entryList(QDir::Files)) {
+        QFile::remove(G().ActivitiesDir + file);
+        QFile::copy(activities + file, G().ActivitiesDir + file);
+    }
+    // The click's program inherits the bench's environment, as the
+    // activities inherit the centre's.
+    const QString clickHome = scratch.filePath(QStringLiteral("click"));
+    for (const QByteArray &entry : Home_Environment(clickHome))
+        qputenv(entry.left(entry.indexOf('=')).constData(), entry.mid(entry.indexOf('=') + 1));
+    std::optional<Click> click;
+    for (const QString &file : List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode)) {
+        test::Age_File(G().InstalledSubjectsDir + file);
+        if (!click && Read_Phrases(G().InstalledSubjectsDir + file).size() == 10)
+            click = Click{QStringLiteral("Flashcards"), Proper_Title(file).trimmed(), NodeTag::Subject(file)};
+    }
+    if (!click) {
+        std::printf("No shipped subject of ten phrases in %s.\n", qPrintable(G().InstalledSubjectsDir));
+        return 1;
+    }
+    // The first click writes the files the activity's own start reads.
+    {
+        test::FakePlatform fake;
+        if (!click->Run() || fake.starts.isEmpty()) {
+            std::printf("The activity click did not start %s.\n", qPrintable(click->activity));
+            return 1;
+        }
+    }
+    Program activity{QStringLiteral("activity"), QFile::encodeName(G().ActivitiesDir + click->activity),
+                     QFile::encodeName(Study_File_Path()), Home_Environment(clickHome), {}};
+    activity.environment.removeIf([](const QByteArray &entry) { return entry.startsWith("TMPDIR="); });
+    activity.environment << "TMPDIR=" + QFile::encodeName(Temp_Folder());
+    Figures clicks;
+    std::vector<double> floors;
+
+    // The first starts make the user stores and the settings: not counted,
     // as the first start of the minimal program is not.
-    for (Program *program : {&programs.front(), &programs.back(), &minimal}) {
+    std::vector<Program *> programs;
+    for (Program &centre : centres)
+        programs.push_back(&centre);
+    programs.push_back(&activity);
+    for (Program *program : programs) {
         if (!program->Run(screen)) {
             std::printf("%s: no window within %d s.\n", qPrintable(program->name), TimeLimitMs / 1000);
             return 1;
         }
     }
+    if (!minimal.Run(screen))
+        return 1;
     for (int run = 0; run < runs; ++run) {
         std::vector<Start> starts;
-        for (Program *program : [&] {
-                 std::vector<Program *> all;
-                 for (Program &centre : programs)
-                     all.push_back(&centre);
-                 all.push_back(&minimal);
-                 return all;
-             }()) {
+        for (Program *program : programs) {
             const std::optional<Start> start = program->Run(screen);
             if (!start) {
                 std::printf("%s: no window within %d s.\n", qPrintable(program->name), TimeLimitMs / 1000);
@@ -298,33 +454,59 @@ int main(int argc, char **argv)
             }
             starts.push_back(*start);
         }
-        const Start &yardstick = starts.back();
-        minimal.wall.push_back(yardstick.wall);
-        minimal.cpu.push_back(yardstick.cpu);
-        minimal.peak.push_back(yardstick.peakKib);
-        for (size_t i = 0; i < programs.size(); ++i) {
-            const double wall = starts[i].wall - DesignedWaitMs;
-            programs[i].wall.push_back(wall);
-            programs[i].cpu.push_back(starts[i].cpu);
-            programs[i].peak.push_back(starts[i].peakKib);
-            programs[i].wallRatio.push_back(wall / yardstick.wall);
-            programs[i].cpuRatio.push_back(starts[i].cpu / yardstick.cpu);
+        // The click as the main window runs it, with the real process start.
+        QElapsedTimer timer;
+        timer.start();
+        if (!click->Run())
+            return 1;
+        const std::optional<Start> clicked = Wait_For_Window(screen, timer, 0);
+        if (!clicked) {
+            std::printf("activity click: no window within %d s.\n", TimeLimitMs / 1000);
+            return 1;
         }
+        const double floor = Write_Floor_Ms();
+        const std::optional<Start> yardstick = minimal.Run(screen);
+        if (!yardstick)
+            return 1;
+        minimal.figures.Add(*yardstick, yardstick->wall, *yardstick, yardstick->wall);
+        for (size_t i = 0; i < programs.size(); ++i) {
+            const bool centre = i < centres.size();
+            programs[i]->figures.Add(starts[i], starts[i].wall - (centre ? DesignedWaitMs : 0), *yardstick,
+                                     yardstick->wall);
+        }
+        clicks.Add(*clicked, clicked->wall, *yardstick, yardstick->wall + floor);
+        floors.push_back(floor);
     }
-    std::printf("Start-up to the first window, medians of %d runs in turns\n", runs);
-    std::printf("  %-60s %9s %9s %9s\n", "", "wall ms", "cpu ms", "peak KiB");
-    std::printf("  %-60s %9.1f %9.1f %9.0f\n", "minimal Qt program: to its one window", Median(minimal.wall),
-                Median(minimal.cpu), Median(minimal.peak));
-    for (const Program &centre : programs) {
+
+    std::printf("Starts to the first window, medians of %d runs in turns (%s)\n", runs,
+                qEnvironmentVariableIsSet("PULSE_SERVER") ? "a sound server with a null sink present"
+                                                          : "no sound server");
+    std::printf("  %-62s %9s %9s %9s\n", "", "wall ms", "cpu ms", "peak KiB");
+    Print_Row("minimal Qt program: to its one window", Median(minimal.figures.wall), Median(minimal.figures.cpu),
+              Median(minimal.figures.peak));
+    std::printf("  %-62s %9s %9s %9s\n", "ratios to the minimal program, pair by pair:", "wall", "cpu", "peak");
+    for (const Program &centre : centres) {
         std::printf("%s\n", qPrintable(centre.name));
-        std::printf("  %-60s %9.1f %9.1f %9.0f\n", "to the login window, less the designed 1 s wait", Median(centre.wall),
-                    Median(centre.cpu), Median(centre.peak));
-        const double ratio = Median(centre.wallRatio);
-        std::printf("  %-60s %8.2fx %8.2fx   target <= 2x: %s\n", "ratio to the minimal program, pair by pair", ratio,
-                    Median(centre.cpuRatio), ratio <= 2 ? "met" : "MISSED");
+        Print_Row("to the login window, less the designed 1 s wait", Median(centre.figures.wall),
+                  Median(centre.figures.cpu), Median(centre.figures.peak));
+        Print_Ratio("ratio to the minimal program (wall and peak memory)", centre.figures, 1.5, &centre != &centres.back());
     }
-    std::printf("(processor time: every thread of the program until its window was mapped; the centre's\n"
-                " includes what its one-second wait spends processing events; peak: the most resident memory\n"
-                " the program held until its window was mapped)\n");
+    std::vector<double> wide;
+    for (size_t run = 0; run < centres.back().figures.wall.size(); ++run)
+        wide.push_back(centres.back().figures.wall[run] / centres.front().figures.wall[run]);
+    std::printf("  %-62s %8.2fx   target <= 2x: %s\n", "ratio to the shipped catalogue, run by run", Median(wide),
+                Median(wide) <= 2 ? "met" : "MISSED");
+    std::printf("activity %s (%s, a subject of ten phrases)\n", qPrintable(click->activity), qPrintable(activities));
+    Print_Row("its own start to its window", Median(activity.figures.wall), Median(activity.figures.cpu),
+              Median(activity.figures.peak));
+    Print_Ratio("ratio to the minimal program", activity.figures, 1.5, false);
+    Print_Row("activity click in the centre to the activity's window", Median(clicks.wall), Median(clicks.cpu),
+              Median(clicks.peak));
+    Print_Row("  the floor: write the same sounds and hand-off", Median(floors), 0, 0);
+    Print_Ratio("ratio to the minimal program's start plus the floor", clicks, 1.5, false);
+    std::printf("(processor time and peak: of the started program until its window was mapped, every\n"
+                " thread; the centre's includes what its one-second wait spends processing events; the\n"
+                " click's wall time includes the centre's reads, writes and process start)\n");
+    Delete_Study_Files();
     return 0;
 }

@@ -1,5 +1,5 @@
 // Figures of the subject tree, the random phrase draw, a subject click, the
-// start of a study run and listening: bench_study [RUNS] [--shipped-only].
+// start of a study run and listening: bench_study [RUNS] [--shipped-only | --sizes-only].
 // Prints medians.
 //
 // The reads are timed on the shipped subjects (real spoken sounds, several
@@ -22,6 +22,7 @@
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
+#include "frmCustomSubject.h"
 #include "../study/StudyFixtures.h"
 
 #include <QApplication>
@@ -366,6 +367,82 @@ void Generated_Catalogue(int runs)
     std::printf("  (top-level nodes: %d)\n", nodes);
 }
 
+// What a user does with 12 installed subjects and with 10,000, measured the
+// same way in one run: the tree built as the start-up builds it (the splash
+// log shown), the editor's opening (less its designed wait), a click on a
+// subject and the two random draws. Flat means each within 2x.
+void Catalogue_Sizes(int runs)
+{
+    struct Sizes {
+        Figure tree, editor, click, randomSubject, randomPhrases;
+    };
+    const auto measure = [runs](int count) {
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        // One subject of ten phrases, copied: the files are not read but
+        // when clicked or drawn.
+        test::Make_Subject(QStringLiteral("Model.spa"), 10);
+        for (int s = 0; s < count; ++s) {
+            const QString path = G().InstalledSubjectsDir + QStringLiteral("Subject_%1.spa").arg(s, 5, 10, QLatin1Char('0'));
+            QFile::copy(G().InstalledSubjectsDir + QStringLiteral("Model.spa"), path);
+            test::Age_File(path);
+        }
+        QFile::remove(G().InstalledSubjectsDir + QStringLiteral("Model.spa"));
+        test::Age_File(G().InstalledSubjectsDir);
+        Sizes sizes;
+        QWidget window;
+        auto *widget = new ui::SubjectTreeWidget(&window);
+        ui::SubjectTree tree(widget, &window);
+        QStringList splash;
+        tree.splashVisible = [] { return true; };
+        tree.addStatusLine = [&splash](const QString &line) { splash.prepend(line); };
+        sizes.tree = Median_Ms(runs, [&] {
+            widget->clear();
+            tree.Create_Folders();
+            tree.Get_Subjects();
+            tree.Get_vSubjects();
+        });
+        QTreeWidgetItem *subjects = tree.Node(1);
+        QList<Figure> clicks, subjectDraws, phraseDraws;
+        for (int run = 0; run < runs; ++run) {
+            QTreeWidgetItem *node = subjects->child((run * 7919) % subjects->childCount());
+            qDeleteAll(node->takeChildren());
+            tree.Select(node);
+            clicks << Time_Ms([&] { tree.Node_Click(node); });
+            if (node->childCount() == 0)
+                std::abort();
+            tree.Select(tree.Node(2));
+            subjectDraws << Time_Ms([&] { tree.Node_Click(tree.Node(2)); });
+            tree.Select(tree.Node(3));
+            phraseDraws << Time_Ms([&] { tree.Node_Click(tree.Node(3)); });
+        }
+        sizes.click = Median(clicks);
+        sizes.randomSubject = Median(subjectDraws);
+        sizes.randomPhrases = Median(phraseDraws);
+        sizes.editor = Median_Ms(runs, [&] {
+            ui::frmCustomSubject *editor = ui::Open_Custom_Subjects(nullptr, {});
+            delete editor;
+        });
+        return sizes;
+    };
+    const Sizes few = measure(12);
+    const Sizes many = measure(10000);
+    std::printf("Catalogue of 12 installed subjects against 10,000 (target: each within 2x)\n");
+    std::printf("  %-52s %9s %9s\n", "", "12", "10,000");
+    const auto row = [](const char *what, Figure a, Figure b, bool target = true) {
+        std::printf("  %-52s %9.3f %9.3f   %.2fx %s\n", what, a.wall, b.wall, b.wall / a.wall,
+                    !target ? "" : b.wall <= 2 * a.wall ? "met" : b.cpu <= 2 * a.cpu ? "met on cpu" : "MISSED");
+    };
+    // A node per subject: the tree alone cannot be flat; the start-up it is
+    // part of is (scripts/bench-startup.sh).
+    row("tree as the start-up builds it (splash log shown)", few.tree, many.tree, false);
+    row("the editor's opening, less its one-second wait", few.editor, many.editor);
+    row("a click on a subject (lists its phrases)", few.click, many.click);
+    row("Random Subject", few.randomSubject, many.randomSubject);
+    row("Random Phrases", few.randomPhrases, many.randomPhrases);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -375,17 +452,26 @@ int main(int argc, char **argv)
     Q_INIT_RESOURCE(lumivera_artwork);
     int runs = 7;
     bool generated = true;
+    bool sizesOnly = false;  // the catalogue of 12 against 10,000 alone
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--shipped-only")
             generated = false;
+        else if (QByteArray(argv[i]) == "--sizes-only")
+            sizesOnly = true;
         else
             runs = std::max(1, atoi(argv[i]));
     }
     std::printf("Medians of %d runs (wall ms, then this thread's processor ms); load average at the start: %s\n", runs,
                 qPrintable(Load_Average()));
-    Shipped_Catalogue(runs);
-    if (generated)
-        Generated_Catalogue(runs);
+    if (sizesOnly) {
+        Catalogue_Sizes(runs);
+    } else {
+        Shipped_Catalogue(runs);
+        if (generated) {
+            Generated_Catalogue(runs);
+            Catalogue_Sizes(runs);
+        }
+    }
     std::printf("Load average at the end: %s\n", qPrintable(Load_Average()));
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QScopeGuard>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -339,6 +340,30 @@ private slots:
         QVERIFY2(elapsed >= 1000, qPrintable(QString::number(elapsed)));
         QVERIFY(fired);
         QVERIFY(posted);
+    }
+
+    // The real program start: the arguments arrive as given (no shell in
+    // between), TMPDIR names the given folder, and a program that cannot be
+    // started says why.
+    void programStartPassesArgumentsAndTemporaryFolder()
+    {
+        const Platform headless = Headless_Platform();
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("out.txt"));
+        const QString argument = QStringLiteral("two words, \"quoted\" $HOME");
+        QString error;
+        QVERIFY(headless.process->Start_Program(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"), QStringLiteral("printf '%s|%s' \"$TMPDIR\" \"$1\" > \"$2.part\" && mv \"$2.part\" \"$2\""),
+             QStringLiteral("sh"), argument, out},
+            dir.path(), &error));
+        QTRY_VERIFY(QFile::exists(out));
+        QFile file(out);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(file.readAll()), dir.path() + QLatin1Char('|') + argument);
+
+        QVERIFY(!headless.process->Start_Program(dir.filePath(QStringLiteral("missing")), {}, dir.path(), &error));
+        QVERIFY(!error.isEmpty());
     }
 
     void fileExists()

@@ -320,8 +320,9 @@ private slots:
         QCOMPARE(e.right->Tag, QString());
         QCOMPARE(e.left->Tag, QString());
 
-        // The wait notice showed each subject as it was added.
-        for (const char *name : {" At The Airport", " Greetings", "Airport", "Hello"})
+        // The wait notice showed the subjects as they were added, from the
+        // first of each tree on, at most once a screen frame.
+        for (const char *name : {" At The Airport", "Airport"})
             QVERIFY2(fake.noticeTexts.contains(QString::fromUtf8(name)), name);
         QVERIFY(fake.boxes.isEmpty());
     }

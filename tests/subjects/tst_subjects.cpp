@@ -163,6 +163,9 @@ void SubjectsTest::properTitle_data()
     QTest::newRow("doubled underscore") << "a__b.spa" << " A  B";
     QTest::newRow("digit first") << "2nd_LESSON.spa" << " 2nd Lesson";
     QTest::newRow("other extension") << "Travel.vspa" << " Travel.";
+    QTest::newRow("spaces and tabs") << "the big\tONE.spa" << " The Big\tOne";
+    QTest::newRow("a wide space") << QStringLiteral("cafe\u3000NOCHE.spa") << QStringLiteral(" Cafe\u3000Noche");
+    QTest::newRow("no name before the extension") << "abc" << "";
 }
 
 void SubjectsTest::properTitle()

@@ -591,6 +591,59 @@ private slots:
         QCOMPARE(Subject_Names(), (QStringList{"Animals", "Food's"}));
     }
 
+    // A store made from an older template, with indexes of the two names
+    // only, gains the template's covering indexes in their place; every
+    // listing is then read from its index alone, in the order the results
+    // were recorded, and a second call changes nothing.
+    void olderStoreGainsTheListingIndexes()
+    {
+        UsersFixture fixture;
+        Get_Users();
+        const auto indexes = [](const QString &path) {
+            store::Connection connection(store::MainStoreConnection(path), store::OpenMode::ReadOnly);
+            store::Statement query = connection.prepare(QStringLiteral(
+                "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' order by name"));
+            QStringList found;
+            while (query.next())
+                found << query.text(0) + QLatin1Char(' ') + query.text(1);
+            return found;
+        };
+        const QStringList wanted = indexes(Template_Store_Path());
+        QCOMPARE(wanted.size(), 3);
+        {
+            store::Connection connection(store::MainStoreConnection(User_Store_Path()));
+            for (const QString &index : wanted)
+                connection.execute(QStringLiteral("Drop index ") + index.section(QLatin1Char(' '), 0, 0));
+            connection.execute(QStringLiteral("Create index idxScoresNameActivity on tblscores (tName, tActivity)"));
+            connection.execute(QStringLiteral("Create index idxScoresSubjectName on tblscores (tSubject, tName)"));
+        }
+        // Recorded in an order no index column keeps.
+        test::Add_Score(QStringLiteral("Ann Lee"), QStringLiteral("Memory"), QStringLiteral("Zoo"), QStringLiteral("9/10"), 90.0);
+        test::Add_Score(QStringLiteral("Ann Lee"), QStringLiteral("Memory"), QStringLiteral("Airport"), QString(), 40.0);
+        test::Add_Score(QStringLiteral("Ann Lee"), QStringLiteral("Memory"), QStringLiteral("Market"), QString(), 70.0);
+
+        Ensure_Result_Indexes();
+        QCOMPARE(indexes(User_Store_Path()), wanted);
+        const qint64 changed = QFileInfo(User_Store_Path()).lastModified().toMSecsSinceEpoch();
+        QTest::qWait(20);
+        Ensure_Result_Indexes();
+        QCOMPARE(QFileInfo(User_Store_Path()).lastModified().toMSecsSinceEpoch(), changed);
+
+        store::Connection connection(store::MainStoreConnection(User_Store_Path()), store::OpenMode::ReadOnly);
+        for (const ResultQuery query : {ResultQuery::StudentActivity, ResultQuery::ActivitySubject, ResultQuery::SubjectStudent}) {
+            store::Statement plan = connection.prepare(QStringLiteral("Explain query plan ") + Result_Statement(query));
+            plan.bind(1, QStringLiteral("a")).bind(2, QStringLiteral("b"));
+            QString steps;
+            while (plan.next())
+                steps += plan.text(plan.columnCount() - 1) + QLatin1Char('\n');
+            QVERIFY2(steps.contains(QLatin1String("COVERING INDEX")), qPrintable(steps));
+        }
+        QStringList subjects;
+        for (const ResultRow &row : Results_For_Student_Activity(QStringLiteral("Ann Lee"), QStringLiteral("Memory")))
+            subjects << row.tSubject;
+        QCOMPARE(subjects, (QStringList{"Zoo", "Airport", "Market"}));
+    }
+
     // An activity stopped half-way through a long write leaves some of its
     // pages in the store and the old ones in the journal beside it: the
     // results read are those from before its write, and the store is whole

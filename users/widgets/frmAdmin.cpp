@@ -215,7 +215,14 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     lblChartFacts->setAccessibleName(Caption(259));
     lblChartFacts->hide();
 
-    // The load step.
+    // The load step. A store made from an older template gains the
+    // listing's indexes here, once; a store that cannot be changed now (an
+    // activity saving, a read-only folder) is listed as it is and tried again
+    // at the next opening.
+    try {
+        Ensure_Result_Indexes();
+    } catch (const std::exception &) {
+    }
     const int widths[4] = {2000, 1000, 1000, 1300};
     for (int column = 0; column < 4; ++column)
         ListView1->setColumnWidth(column, ui::Twips(widths[column]));
