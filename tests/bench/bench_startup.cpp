@@ -24,6 +24,7 @@
 #include "Globals.h"
 #include "NodeTag.h"
 #include "Startup.h"
+#include "StudyFloor.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
 #include "TestFolders.h"
@@ -310,25 +311,13 @@ struct Click {
     }
 };
 
-// The floor of the click: writing the sounds and the hand-off it writes
-// (the old files deleted first, as the click does).
+// The floor of the click: writing the files it writes.
 double Write_Floor_Ms()
 {
-    QList<QByteArray> sounds;
-    for (int k = 1; k <= Study().PhraseCount; ++k)
-        sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
-    const QByteArray handOff = test::Read_File(Study_File_Path());
+    const bench::StudyFiles files = bench::Last_Study_Files();
     QElapsedTimer timer;
     timer.start();
-    Delete_Study_Files();
-    for (int k = 1; k <= sounds.size(); ++k) {
-        QFile file(Sound_File_Path(k));
-        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        file.write(sounds[k - 1]);
-    }
-    QFile file(Study_File_Path());
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    file.write(handOff);
+    bench::Write_Study_Files(files);
     return timer.nsecsElapsed() / 1e6;
 }
 

@@ -15,6 +15,7 @@
 #include "Startup.h"
 #include "SubjectCheck.h"
 #include "HandOffSources.h"
+#include "StudyFloor.h"
 #include "StudyRun.h"
 #include "SubjectFile.h"
 #include "SubjectFolders.h"
@@ -231,31 +232,12 @@ void Shipped_Catalogue(int runs)
     // The floor back to back, and after the same pause as the click (a
     // first write after a pause meets cold caches, which the click meets too).
     const auto writeFloor = [&](int pauseMs) {
-        QList<QByteArray> sounds;
-        for (int k = 1; k <= Study().PhraseCount; ++k)
-            sounds << test::Read_File(Study().StudyPhrases[k - 1].soundFile);
-        const QByteArray handOff = test::Read_File(Study_File_Path());
-        const QByteArray sources = test::Read_File(Phrase_Sources_Path(Study_File_Path()));
+        const bench::StudyFiles files = bench::Last_Study_Files();
         QList<Figure> figures;
         for (int i = 0; i < runs; ++i) {
             if (pauseMs > 0)
                 settle(pauseMs);
-            // As the run does, the old files go first: rewriting a file in
-            // place makes the file system flush it on close.
-            figures << Time_Ms([&] {
-                Delete_Study_Files();
-                for (int k = 1; k <= sounds.size(); ++k) {
-                    QFile file(Sound_File_Path(k));
-                    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                    file.write(sounds[k - 1]);
-                }
-                QFile file(Study_File_Path());
-                file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                file.write(handOff);
-                QFile beside(Phrase_Sources_Path(Study_File_Path()));
-                beside.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                beside.write(sources);
-            });
+            figures << Time_Ms([&] { bench::Write_Study_Files(files); });
         }
         return Median(figures);
     };

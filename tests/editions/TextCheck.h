@@ -2,18 +2,20 @@
 // What the tests of an edition's texts share: the staged program folder of
 // the edition, the texts allowed on screen (the students' column of a
 // table, and data) and what is left of a text once they are taken out, and
-// a hook on the next modal window.
+// a hook on the next modal window, and a sample run handed to the activities.
 
 #include "Captions.h"
 #include "Connections.h"
 #include "CustomSubjects.h"
 #include "Edition.h"
+#include "HandOff.h"
 #include "Globals.h"
 #include "NodeTag.h"
 #include "Startup.h"
 #include "Store.h"
 #include "SubjectFile.h"
 #include "VirtualFile.h"
+#include "../activities/StudyFiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace lumi::test {
 
@@ -117,6 +120,35 @@ inline void Allow_Edition_Data(Allowed &allowed)
         while (rows.next())
             allowed.Data(rows.text(0));
     }
+}
+
+// A run of four sample phrases for a student, handed off in folder as the
+// centre writes it, with its name, subject, phrases and their words allowed
+// as data (Word Order shows a phrase's words one by one). The hand-off as
+// an activity reads it, or nothing with *error.
+inline std::optional<activity::HandOff> Sample_Activity_Run(Allowed &allowed, const QString &nativeLanguage,
+                                                           const QString &folder, QString *error)
+{
+    StudyRun run;
+    run.nativeLanguage = nativeLanguage;
+    run.userName = QStringLiteral("Ana Ruiz");
+    run.userStore = QDir(folder).filePath(QStringLiteral("Users.dat"));
+    run.phrases = Sample_Phrases(4);
+    for (const QString &data : {run.userName, run.subject})
+        allowed.Data(data);
+    for (const PhraseLines &phrase : run.phrases) {
+        for (const QString &data : {phrase.phrase, phrase.translation, phrase.translation2})
+            allowed.Data(data);
+        for (const QString &word : phrase.phrase.split(QLatin1Char(' ')))
+            allowed.Data(word);
+    }
+    store::Copy_Template(Template_Store_Path(), run.userStore);
+    const QString file = QDir(folder).filePath(QStringLiteral("~kzr77.txt"));
+    if (!Write_Lines(file, Hand_Off_Lines(run, folder))) {
+        *error = QStringLiteral("cannot write ") + file;
+        return std::nullopt;
+    }
+    return activity::Read_Hand_Off(file, error);
 }
 
 // Runs act on the next modal window (a dialog the code waits for) once it

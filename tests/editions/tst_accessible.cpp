@@ -572,24 +572,8 @@ private slots:
                                     ActivityId::Dictation, ActivityId::WordOrder})
             own.Text(Activity_Display_Name(id, language));
         QTemporaryDir folder;
-        test::StudyRun run;
-        run.nativeLanguage = G().NativeLanguage;
-        run.userName = QStringLiteral("Ana Ruiz");
-        run.userStore = folder.filePath(QStringLiteral("Users.dat"));
-        run.phrases = test::Sample_Phrases(4);
-        for (const QString &data : {run.userName, run.subject})
-            own.Data(data);
-        for (const test::PhraseLines &phrase : run.phrases) {
-            for (const QString &data : {phrase.phrase, phrase.translation, phrase.translation2})
-                own.Data(data);
-            for (const QString &word : phrase.phrase.split(QLatin1Char(' ')))
-                own.Data(word);
-        }
-        store::Copy_Template(Template_Store_Path(), run.userStore);
-        const QString file = folder.filePath(QStringLiteral("~kzr77.txt"));
-        QVERIFY(test::Write_Lines(file, test::Hand_Off_Lines(run, folder.path())));
         QString error;
-        const std::optional<HandOff> handOff = Read_Hand_Off(file, &error);
+        const std::optional<HandOff> handOff = test::Sample_Activity_Run(own, G().NativeLanguage, folder.path(), &error);
         QVERIFY2(handOff, qPrintable(error));
 
         // The control a screen reader hears as focused in a window.

@@ -510,25 +510,8 @@ private slots:
                                     ActivityId::Dictation, ActivityId::WordOrder})
             own.Data(Activity_Display_Name(id, Language::Spanish));
         QTemporaryDir folder;
-        test::StudyRun run;
-        run.nativeLanguage = QStringLiteral("Spanish");
-        run.userName = QStringLiteral("Ana Ruiz");
-        run.userStore = folder.filePath(QStringLiteral("Users.dat"));
-        run.phrases = test::Sample_Phrases(4);
-        for (const QString &data : {run.userName, run.subject})
-            own.Data(data);
-        for (const test::PhraseLines &phrase : run.phrases) {
-            for (const QString &data : {phrase.phrase, phrase.translation, phrase.translation2})
-                own.Data(data);
-            // Word Order shows a phrase's words one by one.
-            for (const QString &word : phrase.phrase.split(QLatin1Char(' ')))
-                own.Data(word);
-        }
-        store::Copy_Template(Template_Store_Path(), run.userStore);
-        const QString file = folder.filePath(QStringLiteral("~kzr77.txt"));
-        QVERIFY(test::Write_Lines(file, test::Hand_Off_Lines(run, folder.path())));
         QString error;
-        const std::optional<HandOff> handOff = Read_Hand_Off(file, &error);
+        const std::optional<HandOff> handOff = test::Sample_Activity_Run(own, QStringLiteral("Spanish"), folder.path(), &error);
         QVERIFY2(handOff, qPrintable(error));
 
         const auto check = [&](const QString &where, QWidget *window) {
