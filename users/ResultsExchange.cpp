@@ -6,6 +6,7 @@
 #include "ProgressFacts.h"
 #include "RowMerge.h"
 #include "UserFiles.h"
+#include "UserStore.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -56,17 +57,10 @@ public:
 
     void Drop()
     {
-        QStringList names;
-        {
-            Statement indexes = m_target.prepare(QStringLiteral(
-                "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
-            while (indexes.next()) {
-                names.append(indexes.text(0));
-                m_definitions.append(indexes.text(1));
-            }
-        }
-        for (const QString &name : names)
+        for (const auto &[name, definition] : Score_Indexes(m_target)) {
             m_target.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(name));
+            m_definitions.append(definition);
+        }
         m_dropped = true;
     }
 

@@ -213,14 +213,22 @@ void Read_Results(ResultQuery query, const QString &first, const QString &second
     }
 }
 
+QList<std::pair<QString, QString>> Score_Indexes(Connection &connection)
+{
+    Statement query = connection.prepare(QStringLiteral(
+        "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
+    QList<std::pair<QString, QString>> found;
+    while (query.next())
+        found.append({query.text(0), query.text(1)});
+    return found;
+}
+
 void Ensure_Result_Indexes()
 {
     const auto indexes = [](Connection &connection) {
-        Statement query = connection.prepare(QStringLiteral(
-            "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
         QMap<QString, QString> found;
-        while (query.next())
-            found.insert(query.text(0), query.text(1));
+        for (const auto &[name, definition] : Score_Indexes(connection))
+            found.insert(name, definition);
         return found;
     };
     QMap<QString, QString> wanted;

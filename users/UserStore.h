@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace lumi::users {
 
@@ -75,6 +76,10 @@ QString Result_Statement(ResultQuery query);
 // waits the store's busy time) before the failure is raised.
 void Read_Results(ResultQuery query, const QString &first, const QString &second,
                   const std::function<void(const ResultRow &)> &sink);
+
+// The indexes of tblscores a store defines (those the engine makes for
+// itself left out): name and definition, in the order they were made.
+QList<std::pair<QString, QString>> Score_Indexes(store::Connection &connection);
 
 // Gives the user store the indexes of tblscores that the template store
 // has, in place of those it has itself, in one transaction: stores made from

@@ -107,18 +107,11 @@ QString Long_Student_Name()
 void Build_Store(const QString &path, const QString &copyWithoutIndexes, int repeat)
 {
     store::Connection connection(store::MainStoreConnection(path));
-    QStringList indexNames;
     QStringList indexDefinitions;
-    {
-        store::Statement indexes = connection.prepare(QStringLiteral(
-            "Select name, sql from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
-        while (indexes.next()) {
-            indexNames.append(indexes.text(0));
-            indexDefinitions.append(indexes.text(1));
-        }
-    }
-    for (const QString &name : indexNames)
+    for (const auto &[name, definition] : users::Score_Indexes(connection)) {
         connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+        indexDefinitions.append(definition);
+    }
 
     store::In_Transaction(connection, [&] {
         store::Statement user = connection.prepare(
@@ -303,13 +296,8 @@ void Measure_Older_Store(const QString &store, const QString &olderDir, int runs
     {
         store::Connection connection(store::MainStoreConnection(older));
         store::In_Transaction(connection, [&] {
-            QStringList names;
-            store::Statement indexes = connection.prepare(QStringLiteral(
-                "Select name from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
-            while (indexes.next())
-                names.append(indexes.text(0));
-            for (const QString &name : names)
-                connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+            for (const auto &index : users::Score_Indexes(connection))
+                connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(index.first)));
             connection.execute(QStringLiteral("Create index idxScoresNameActivity on tblscores (tName, tActivity)"));
             connection.execute(QStringLiteral("Create index idxScoresActivitySubject on tblscores (tActivity, tSubject)"));
             connection.execute(QStringLiteral("Create index idxScoresSubjectName on tblscores (tSubject, tName)"));
@@ -396,15 +384,8 @@ QString Empty_Store(const QString &path, bool withIndexes)
     store::Copy_Template(Template_Store_Path(), path);
     if (!withIndexes) {
         store::Connection connection(store::MainStoreConnection(path));
-        QStringList names;
-        {
-            store::Statement indexes = connection.prepare(QStringLiteral(
-                "Select name from sqlite_master where type = 'index' and tbl_name = 'tblscores' and sql is not null"));
-            while (indexes.next())
-                names.append(indexes.text(0));
-        }
-        for (const QString &name : names)
-            connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(name)));
+        for (const auto &index : users::Score_Indexes(connection))
+            connection.execute(QStringLiteral("Drop index %1").arg(store::Quote_Identifier(index.first)));
     }
     return path;
 }
