@@ -26,6 +26,7 @@
 #include "frmAdmin.h"
 #include "frmCustomSubject.h"
 #include "frmEdit.h"
+#include "frmWordList.h"
 #include "frmLogin.h"
 #include "frmMain.h"
 #include "frmMsgBox.h"
@@ -385,6 +386,31 @@ private slots:
         window.New_Folder();
         QVERIFY(QFile::rename(Virtual_Template_Path() + QStringLiteral(".away"), Virtual_Template_Path()));
         Check(QStringLiteral("editor at work"), &window);
+
+        // The word-list window, and what it says of no file and of a list
+        // with bad rows.
+        {
+            frmWordList words(&window);
+            words.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&words));
+            Check(QStringLiteral("word list"), &words);
+            QVERIFY(!words.Make());
+            QTemporaryDir lists;
+            const QString list = lists.filePath(QStringLiteral("lista.csv"));
+            QVERIFY(test::Write_File(list, QByteArrayLiteral("uno,one\r\ndos,two,second,extra\r\n")));
+            for (const QString &data : {QStringLiteral("uno"), QStringLiteral("one"), QStringLiteral("dos"),
+                                        QStringLiteral("two"), QStringLiteral("second"), QStringLiteral("extra"),
+                                        QStringLiteral("Lista")})
+                allowed.Data(data);
+            words.txtFile->setText(list);
+            words.txtTitle->setText(QStringLiteral("Lista"));
+            const int boxes = int(fake.boxes.size());
+            QVERIFY(!words.Make());
+            QCOMPARE(int(fake.boxes.size()), boxes + 1);
+            QVERIFY2(fake.boxes.last().text.contains(QLatin1Char('1')) && fake.boxes.last().text.contains(QLatin1Char('2')),
+                     qPrintable(fake.boxes.last().text));
+            Check(QStringLiteral("word list, refused"), &words);
+        }
         window.close();
         QVERIFY(fake.boxes.size() >= 3);
         QVERIFY(fake.messages.size() >= 3);
