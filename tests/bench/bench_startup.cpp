@@ -75,15 +75,26 @@ public:
         m_name = Atom("_NET_WM_NAME");
         m_utf8 = Atom("UTF8_STRING");
         m_pid = Atom("_NET_WM_PID");
+        m_type = Atom("_NET_WM_WINDOW_TYPE");
+        m_dialog = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
         xcb_flush(m_connection);
         m_ok = true;
     }
     ~Screen() { xcb_disconnect(m_connection); }
     bool ok() const { return m_ok; }
 
-    // Waits until a top-level window with a title is mapped (the splash has
-    // none); its title and the process that owns it, nothing after the limit.
-    std::optional<std::pair<QByteArray, pid_t>> Wait_For_Titled(int limitMs)
+    // A top-level window with a title that was mapped (the splash has none):
+    // its title, the process that owns it, and whether it is a dialog (a
+    // message box in place of the program's own window).
+    struct Shown {
+        QByteArray title;
+        pid_t owner = 0;
+        bool dialog = false;
+    };
+
+    // Waits until a top-level window with a title is mapped; nothing after
+    // the limit.
+    std::optional<Shown> Wait_For_Titled(int limitMs)
     {
         QElapsedTimer waited;
         waited.start();
@@ -98,8 +109,12 @@ public:
                 const QByteArray title = Property(window, m_name, m_utf8);
                 if (!title.isEmpty()) {
                     const QByteArray pid = Property(window, m_pid, XCB_ATOM_CARDINAL);
-                    return std::make_pair(title, pid.size() == 4 ? pid_t(*reinterpret_cast<const quint32 *>(pid.constData()))
-                                                                 : pid_t(0));
+                    const QByteArray type = Property(window, m_type, XCB_ATOM_ATOM);
+                    const auto *types = reinterpret_cast<const xcb_atom_t *>(type.constData());
+                    return Shown{title,
+                                 pid.size() == 4 ? pid_t(*reinterpret_cast<const quint32 *>(pid.constData())) : pid_t(0),
+                                 std::find(types, types + type.size() / sizeof(xcb_atom_t), m_dialog)
+                                     != types + type.size() / sizeof(xcb_atom_t)};
                 }
             }
             pollfd wait {fd, POLLIN, 0};
@@ -134,6 +149,8 @@ private:
     xcb_atom_t m_name = XCB_ATOM_NONE;
     xcb_atom_t m_utf8 = XCB_ATOM_NONE;
     xcb_atom_t m_pid = XCB_ATOM_NONE;
+    xcb_atom_t m_type = XCB_ATOM_NONE;
+    xcb_atom_t m_dialog = XCB_ATOM_NONE;
     bool m_ok = false;
 };
 
@@ -168,6 +185,8 @@ struct Start {
     double wall = 0;  // ms from starting the program to its window being mapped
     double cpu = 0;   // processor ms the program used until then
     double peakKib = 0;  // the most memory it held until then
+    QByteArray title;  // of the window that came
+    bool dialog = false;  // a message box came, not the program's window
 };
 
 // Waits for the window of a process started at timer's start; the process
@@ -177,8 +196,9 @@ std::optional<Start> Wait_For_Window(Screen &screen, const QElapsedTimer &timer,
     const auto shown = screen.Wait_For_Titled(TimeLimitMs);
     const double wall = timer.nsecsElapsed() / 1e6;
     // A program started by the centre is known by its window alone.
-    const pid_t owner = child > 0 ? child : shown ? shown->second : 0;
-    const Start start{wall, owner > 0 ? Process_Cpu_Ms(owner) : 0, owner > 0 ? Process_Peak_Kib(owner) : 0};
+    const pid_t owner = child > 0 ? child : shown ? shown->owner : 0;
+    const Start start{wall, owner > 0 ? Process_Cpu_Ms(owner) : 0, owner > 0 ? Process_Peak_Kib(owner) : 0,
+                      shown ? shown->title : QByteArray(), shown && shown->dialog};
     if (owner > 0) {
         kill(owner, SIGKILL);
         if (child > 0)
@@ -209,6 +229,22 @@ std::optional<Start> Time_To_Window(Screen &screen, const QByteArray &program, c
     if (spawned != 0)
         return std::nullopt;
     return Wait_For_Window(screen, timer, child);
+}
+
+// Whether a start came to the program's own window; says what came instead
+// (an activity's window is never a dialog; the centre's login window is).
+bool Came_To_Window(const std::optional<Start> &start, const QString &name, bool dialogExpected)
+{
+    if (!start) {
+        std::printf("%s: no window within %d s.\n", qPrintable(name), TimeLimitMs / 1000);
+        return false;
+    }
+    if (start->dialog && !dialogExpected) {
+        std::printf("%s: a message box \"%s\" came in place of its window.\n", qPrintable(name),
+                    start->title.constData());
+        return false;
+    }
+    return true;
 }
 
 double Median(std::vector<double> values)
@@ -394,6 +430,9 @@ int main(int argc, char **argv)
     const QString clickHome = scratch.filePath(QStringLiteral("click"));
     for (const QByteArray &entry : Home_Environment(clickHome))
         qputenv(entry.left(entry.indexOf('=')).constData(), entry.mid(entry.indexOf('=') + 1));
+    // A student is logged in, as for every click (a hand-off without one
+    // is refused with a message box).
+    G().CurrentUserName = QStringLiteral("Student");
     std::optional<Click> click;
     for (const QString &file : List_Files(G().InstalledSubjectsDir, QStringLiteral("*.") + G().LanguageCode)) {
         test::Age_File(G().InstalledSubjectsDir + file);
@@ -426,10 +465,8 @@ int main(int argc, char **argv)
         programs.push_back(&centre);
     programs.push_back(&activity);
     for (Program *program : programs) {
-        if (!program->Run(screen)) {
-            std::printf("%s: no window within %d s.\n", qPrintable(program->name), TimeLimitMs / 1000);
+        if (!Came_To_Window(program->Run(screen), program->name, program != &activity))
             return 1;
-        }
     }
     if (!minimal.Run(screen))
         return 1;
@@ -437,10 +474,8 @@ int main(int argc, char **argv)
         std::vector<Start> starts;
         for (Program *program : programs) {
             const std::optional<Start> start = program->Run(screen);
-            if (!start) {
-                std::printf("%s: no window within %d s.\n", qPrintable(program->name), TimeLimitMs / 1000);
+            if (!Came_To_Window(start, program->name, program != &activity))
                 return 1;
-            }
             starts.push_back(*start);
         }
         // The click as the main window runs it, with the real process start.
@@ -449,10 +484,8 @@ int main(int argc, char **argv)
         if (!click->Run())
             return 1;
         const std::optional<Start> clicked = Wait_For_Window(screen, timer, 0);
-        if (!clicked) {
-            std::printf("activity click: no window within %d s.\n", TimeLimitMs / 1000);
+        if (!Came_To_Window(clicked, QStringLiteral("activity click"), false))
             return 1;
-        }
         const double floor = Write_Floor_Ms();
         const std::optional<Start> yardstick = minimal.Run(screen);
         if (!yardstick)
