@@ -1,5 +1,8 @@
 #include "FontWarmUp.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+
 #include <fontconfig/fontconfig.h>
 
 namespace lumi
@@ -20,6 +23,13 @@ void FontConfigurationWarmUp::Wait()
 {
     if (m_thread.joinable())
         m_thread.join();
+}
+
+void Look_Up_Fonts(const QList<QFont> &fonts)
+{
+    QFontDatabase::families();
+    for (const QFont &font : fonts)
+        QFontMetrics(font).height();
 }
 
 }  // namespace lumi

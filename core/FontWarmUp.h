@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+
 #include <thread>
+
+class QFont;
 
 namespace lumi
 {
@@ -23,5 +27,10 @@ public:
 private:
     std::thread m_thread;
 };
+
+// Lists the fonts and looks up the families the windows ask for (each
+// family is looked up once and remembered for every thread); on a thread
+// other than the windows', once the application object exists.
+void Look_Up_Fonts(const QList<QFont> &fonts);
 
 }  // namespace lumi

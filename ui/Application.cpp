@@ -10,8 +10,6 @@
 #include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
-#include <QFontDatabase>
-#include <QFontMetrics>
 
 namespace lumi::ui {
 
@@ -31,10 +29,7 @@ StartupWarmUp::StartupWarmUp(FontConfigurationWarmUp &fonts)
           // process start, done here instead of in the window's way.
           QDBusConnection::sessionBus();
           fonts.Wait();
-          QFontDatabase::families();
-          // The families the windows ask for are looked up once and remembered for every thread.
-          for (const bool bold : {false, true})
-              QFontMetrics(Named_Font(QStringLiteral("Arial"), 9, bold)).height();
+          Look_Up_Fonts({Named_Font(QStringLiteral("Arial"), 9), Named_Font(QStringLiteral("Arial"), 9, true)});
           store::Prepare_Decoding();
       })
 {

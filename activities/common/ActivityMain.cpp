@@ -14,6 +14,8 @@
 #include <QMessageBox>
 #include <QRandomGenerator>
 
+#include <thread>
+
 namespace lumi::activity
 {
 
@@ -61,12 +63,18 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     FontConfigurationWarmUp fonts;
     Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
-    fonts.Wait();
 
     QApplication::setApplicationName(Activity_File_Name(id));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
     QApplication::setFont(font);
+    // The window's family is looked up beside the reading of the hand-off.
+    QFont bold = font;
+    bold.setBold(true);
+    std::jthread fontLookUp([&fonts, font, bold] {
+        fonts.Wait();
+        Look_Up_Fonts({font, bold});
+    });
 
     // The sound module lies in the program folder, above "Activities".
     Set_Module_Folder(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath());
@@ -92,6 +100,7 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     storeTexts.notRegular = Tr(Text::StoreNotAFile, handOff->language());
     store::Set_Store_Texts(storeTexts);
 
+    fontLookUp.join();
     std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
     if (!window)
         return 2;

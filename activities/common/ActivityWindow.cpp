@@ -96,6 +96,41 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     m_pages = new QStackedWidget(this);
     layout->addWidget(m_pages, 1);
 
+    m_hint = new QLabel(this);
+    m_hint->setObjectName(QStringLiteral("lblHint"));
+    m_hint->setWordWrap(true);
+    m_hint->setAlignment(Qt::AlignCenter);
+    m_hint->setContentsMargins(16, 6, 16, 10);
+    layout->addWidget(m_hint);
+}
+
+ActivityWindow::~ActivityWindow()
+{
+    // A save under way ends before the window goes: its row is never lost.
+    if (m_saveThread)
+        m_saveThread->wait();
+}
+
+QString ActivityWindow::resultText() const
+{
+    if (!m_finishedPage)
+        return QString();
+    return m_sentence->text() + QLatin1Char('\n') + m_resultLine->text() + QLatin1Char('\n') + m_saveStatus->text();
+}
+
+QString ActivityWindow::finishedTitle() const
+{
+    return m_finishedPage ? m_finishedTitle->text() : QString();
+}
+
+void ActivityWindow::setGamePage(QWidget *page)
+{
+    m_pages->insertWidget(0, page);
+    m_pages->setCurrentWidget(page);
+}
+
+void ActivityWindow::makeFinishedPage()
+{
     m_finishedPage = new QWidget(m_pages);
     auto *finished = new QVBoxLayout(m_finishedPage);
     finished->setContentsMargins(40, 30, 40, 30);
@@ -127,36 +162,6 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     finished->addWidget(m_close, 0, Qt::AlignHCenter);
     finished->addStretch(1);
     m_pages->addWidget(m_finishedPage);
-
-    m_hint = new QLabel(this);
-    m_hint->setObjectName(QStringLiteral("lblHint"));
-    m_hint->setWordWrap(true);
-    m_hint->setAlignment(Qt::AlignCenter);
-    m_hint->setContentsMargins(16, 6, 16, 10);
-    layout->addWidget(m_hint);
-}
-
-ActivityWindow::~ActivityWindow()
-{
-    // A save under way ends before the window goes: its row is never lost.
-    if (m_saveThread)
-        m_saveThread->wait();
-}
-
-QString ActivityWindow::resultText() const
-{
-    return m_sentence->text() + QLatin1Char('\n') + m_resultLine->text() + QLatin1Char('\n') + m_saveStatus->text();
-}
-
-QString ActivityWindow::finishedTitle() const
-{
-    return m_finishedTitle->text();
-}
-
-void ActivityWindow::setGamePage(QWidget *page)
-{
-    m_pages->insertWidget(0, page);
-    m_pages->setCurrentWidget(page);
 }
 
 void ActivityWindow::setKeysHint(const QString &hint)
@@ -173,6 +178,7 @@ void ActivityWindow::finishRun(int numberScore, const QString &textScore, const 
     m_finishedAt = platform().clock->Now();
     m_row = Score_Row(m_handOff.userName, displayName(), m_handOff.subject, numberScore, textScore, m_finishedAt);
     m_row.phrases = Phrase_Result_Rows(outcomes, m_handOff.sources, m_handOff.userName, displayName(), m_finishedAt);
+    makeFinishedPage();
     // Praise that fits the score: no "well done" for a run that went badly.
     m_finishedTitle->setText(text(Finished_Title_For(m_row.numberScore)));
     m_sentence->setText(sentence);

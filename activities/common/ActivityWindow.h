@@ -74,6 +74,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The page of the result, made when the run ends (a window that opens
+    // at once does not build what it shows only at the end).
+    void makeFinishedPage();
     // Before the first showing: the whole window in the middle of the screen.
     void centreOnScreen();
     // The result is saved on a thread of its own, one try at a time: the
@@ -86,13 +89,13 @@ private:
     HandOff m_handOff;
     PhraseSounds *m_sounds;
     QStackedWidget *m_pages;
-    QWidget *m_finishedPage;
+    QWidget *m_finishedPage = nullptr;
     QLabel *m_hint;
-    QLabel *m_finishedTitle;
-    QLabel *m_sentence;
-    QLabel *m_resultLine;
-    QLabel *m_saveStatus;
-    QPushButton *m_close;
+    QLabel *m_finishedTitle = nullptr;
+    QLabel *m_sentence = nullptr;
+    QLabel *m_resultLine = nullptr;
+    QLabel *m_saveStatus = nullptr;
+    QPushButton *m_close = nullptr;
     bool m_finished = false;
     QDateTime m_finishedAt;
     bool m_saved = false;
