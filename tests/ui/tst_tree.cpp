@@ -14,6 +14,7 @@
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
+#include "Widgets.h"
 #include "frmEdit.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -527,6 +528,8 @@ private slots:
         b.main.Activity_Click(0);
         QCOMPARE(fake.starts.size(), 1);
         QCOMPARE(SubjectTree::Image(alpha), 11);
+        QCOMPARE(alpha->icon(0).cacheKey(), Tree_Image(11, 11).cacheKey());
+        QCOMPARE(alpha->data(0, Qt::AccessibleDescriptionRole).toString(), Caption(599));
         QCOMPARE(fake.boxes.last().title, Caption(103));
 
         // The first run's files stay until the unload removes them.
