@@ -13,11 +13,9 @@ QVariant InstalledSubjectNode::data(int column, int role) const
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        if (!m_titled) {
-            m_title = Proper_Title(File_Name()).trimmed();
-            m_titled = true;
-        }
-        return m_title;
+        // Made at each look (a view looks at the rows it shows): a title kept
+        // in each of thousands of nodes would cost more than making it.
+        return Proper_Title(File_Name()).trimmed();
     case Qt::DecorationRole:
         return Tree_Image(5, 6);
     case Qt::AccessibleDescriptionRole:

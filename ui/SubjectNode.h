@@ -33,8 +33,6 @@ protected:
 private:
     std::shared_ptr<const QStringList> m_names;
     int m_position;
-    mutable QString m_title;  // made at the first look
-    mutable bool m_titled = false;
 };
 
 }  // namespace lumi::ui
