@@ -4,7 +4,7 @@ LUMIVERA_RUN_PACKAGES="libqt6widgets6 libqt6multimedia6 libqt6svg6 libqt6network
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good libsqlcipher0 libssl3 libsodium23 fonts-dejavu-core fonts-liberation xdg-utils"
 # What building it needs (the shipped subjects are spoken by espeak-ng).
 LUMIVERA_BUILD_PACKAGES="build-essential cmake ninja-build pkg-config qt6-base-dev qt6-multimedia-dev qt6-svg-dev
-  qt6-tools-dev qt6-l10n-tools libxcb1-dev libsqlcipher-dev libssl-dev libsodium-dev espeak-ng"
+  qt6-tools-dev qt6-l10n-tools libxcb1-dev libfontconfig-dev libsqlcipher-dev libssl-dev libsodium-dev espeak-ng"
 # What only the tests and benches need (the store shell checks the documented key
 # procedure; the installed editions are validated and started, and the start-up
 # bench runs, on a display of their own; titles and the task bar are read back

@@ -193,7 +193,6 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
         return;
     const ActivityLayout layout = Layout_Activities(int(programs.size()));
     const Globals &g = G();
-    const QString column = Activity_Image_Column(g.ProgramCode);
     for (int i = 0; i < programs.size(); ++i) {
         auto *button = new ActivityButton(i, picActs);
         button->move(Twips(layout.buttons[i].x()), Twips(layout.buttons[i].y()));
@@ -215,27 +214,45 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
         if (addStatusLine)
             addStatusLine(Caption(23) + QLatin1Char(' ') + programs[i]);
         QCoreApplication::processEvents();
-        QPixmap normal, highlighted;
+        Pictures pictures;
         QString problem;
-        try {
-            const ActivityPictures pictures =
-                Load_Activity_Images(Activity_Config_Path(g.ActivitiesDir, programs[i]), column);
-            if (!Load_Picture(normal, pictures.normal) || !Load_Picture(highlighted, pictures.highlighted))
-                problem = QStringLiteral("a picture cannot be read");
-        } catch (const std::exception &error) {
-            problem = QString::fromUtf8(error.what());
-        }
+        if (const auto prepared = m_prepared.constFind(programs[i]); prepared != m_prepared.cend())
+            pictures = *prepared;
+        else
+            problem = Read_Pictures(programs[i], &pictures);
         if (!problem.isEmpty()) {
             Message_Box(Caption(105) + QLatin1Char('\n') + programs[i] + QStringLiteral("\n\n") + Caption(106),
                         g.ProductTitle, Buttons::Ok, Icon::Critical);
             Message_Box(Caption(107), g.ProductTitle, Buttons::Ok, Icon::Exclamation);
             End_Program(1);
         }
-        btnAct[i]->Set_Pictures(normal, highlighted);
+        btnAct[i]->Set_Pictures(pictures.normal, pictures.highlighted);
         btnAct[i]->show();
         if (addStatusLine)
             addStatusLine(Caption(8));
         QCoreApplication::processEvents();
+    }
+}
+
+QString ActivityPanel::Read_Pictures(const QString &program, Pictures *pictures)
+{
+    try {
+        const ActivityPictures read = Load_Activity_Images(Activity_Config_Path(G().ActivitiesDir, program),
+                                                           Activity_Image_Column(G().ProgramCode));
+        if (!Load_Picture(pictures->normal, read.normal) || !Load_Picture(pictures->highlighted, read.highlighted))
+            return QStringLiteral("a picture cannot be read");
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return QString();
+}
+
+void ActivityPanel::Prepare_Pictures(const QStringList &programs)
+{
+    for (const QString &program : programs) {
+        Pictures pictures;
+        if (Read_Pictures(program, &pictures).isEmpty())
+            m_prepared.insert(program, pictures);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QList>
+#include <QHash>
 #include <QPixmap>
 #include <QStringList>
 
@@ -56,6 +57,10 @@ public:
     // Creates and places the buttons and loads their pictures. A broken
     // configuration store shows two messages and ends the program.
     void Get_Activities(const QStringList &programs);
+    // Reads and decodes the buttons' pictures ahead (while the start-up
+    // waits); Get_Activities takes a program's pictures from here, and reads
+    // them itself when they are not ready or could not be read.
+    void Prepare_Pictures(const QStringList &programs);
     void All_Normal();
 
     QWidget *picActs = nullptr;
@@ -78,6 +83,15 @@ private:
     void Scroll_Into_View(int index);
     void Open_More_Activities();
     QWidget *holder() const;
+    // A program's pictures, read and decoded: the normal one and the one
+    // under the pointer.
+    struct Pictures {
+        QPixmap normal;
+        QPixmap highlighted;
+    };
+    // Reads a program's pictures; the problem when they cannot be used.
+    static QString Read_Pictures(const QString &program, Pictures *pictures);
+    QHash<QString, Pictures> m_prepared;
 };
 
 }  // namespace lumi::ui

@@ -24,12 +24,13 @@ void Prepare_Centre_Application(QApplication &app)
     Keep_Empty_Titles_Empty(app);
 }
 
-StartupWarmUp::StartupWarmUp()
-    : m_thread([] {
+StartupWarmUp::StartupWarmUp(FontConfigurationWarmUp &fonts)
+    : m_thread([&fonts] {
           // Qt's accessibility asks for the session bus at the first text a
           // window shows; where there is none, finding that out takes a
           // process start, done here instead of in the window's way.
           QDBusConnection::sessionBus();
+          fonts.Wait();
           QFontDatabase::families();
           // The families the windows ask for are looked up once and remembered for every thread.
           for (const bool bold : {false, true})

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide settings of the centre's application object.
 
+#include "FontWarmUp.h"
 #include "SessionBus.h"
 #include <QString>
 
@@ -22,13 +23,14 @@ using lumi::Unreachable_Session_Bus_Address;
 using lumi::Skip_Unreachable_Session_Bus;
 
 // Work the first windows will wait for, done on another processor while the
-// main window is built: the list of fonts (the font configuration is read
-// whole the first time) and the stores' decoding algorithms. Both are made
+// main window is built: the list of fonts (once the font configuration,
+// begun before the application object, is read) and the stores' decoding
+// algorithms. Both are made
 // once a run and shared by every thread, which waits for them if they are
 // not ready. Ends its thread when it goes.
 class StartupWarmUp {
 public:
-    StartupWarmUp();
+    explicit StartupWarmUp(FontConfigurationWarmUp &fonts);
     ~StartupWarmUp();
     StartupWarmUp(const StartupWarmUp &) = delete;
     StartupWarmUp &operator=(const StartupWarmUp &) = delete;

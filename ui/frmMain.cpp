@@ -230,7 +230,8 @@ void frmMain::Load_Login()
 {
     login = users::frmLogin::Create(this, nullptr);
     // What the windows need first after the wait is made while the start-up
-    // waits: the icon, the pictures of the subject tree, and the login
+    // waits: the icon, the pictures of the subject tree and of the activity
+    // buttons, and the login
     // window's styles and its window on the screen (not yet shown).
     QMetaObject::invokeMethod(
         this,
@@ -238,6 +239,7 @@ void frmMain::Load_Login()
             Draw_Program_Icon_Ahead();
             for (const auto &[image, selected] : {std::pair{1, 0}, {3, 0}, {5, 6}, {7, 8}})
                 Tree_Image(image, selected);
+            activityPanel->Prepare_Pictures(FileAct);
             // The login window is made ready to show, not shown.
             if (login) {
                 login->ensurePolished();

@@ -12,10 +12,11 @@
 
 int main(int argc, char **argv)
 {
+    lumi::FontConfigurationWarmUp fonts;
     lumi::ui::Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
     lumi::ui::Prepare_Centre_Application(app);
-    const lumi::ui::StartupWarmUp warmUp;
+    const lumi::ui::StartupWarmUp warmUp(fonts);
     // The template store is read while the main window is built. Kept until
     // the start-up is over, and stopped at any end of the program.
     static std::optional<lumi::StartupReads> reads;

@@ -1,5 +1,6 @@
 #include "ActivityMain.h"
 
+#include "FontWarmUp.h"
 #include "Modules.h"
 #include "Platform.h"
 #include "QtTexts.h"
@@ -57,13 +58,15 @@ void BoxMessages::Show_Message(const Notice &message)
 
 int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &makeWindow)
 {
+    FontConfigurationWarmUp fonts;
     Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
+    fonts.Wait();
+
     QApplication::setApplicationName(Activity_File_Name(id));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
     QApplication::setFont(font);
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/activity/icon.svg")));
 
     // The sound module lies in the program folder, above "Activities".
     Set_Module_Folder(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).absolutePath());
@@ -92,9 +95,15 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     std::unique_ptr<ActivityWindow> window = makeWindow(*handOff, QRandomGenerator::system()->generate());
     if (!window)
         return 2;
+    // The icon (a drawing made at every size the window system takes, by a
+    // plugin of its own) once the window is on the screen.
+    QObject::connect(window.get(), &ActivityWindow::onScreen, [] {
+        QApplication::setWindowIcon(QIcon(QStringLiteral(":/activity/icon.svg")));
+    });
     window->show();
     window->raise();
     window->activateWindow();
+
     return QApplication::exec();
 }
 

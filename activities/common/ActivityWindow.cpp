@@ -293,6 +293,7 @@ bool ActivityWindow::eventFilter(QObject *watched, QEvent *event)
         watched->removeEventFilter(this);
         // Queued: the window paints this exposure first.
         QTimer::singleShot(0, m_sounds, &PhraseSounds::open);
+        QTimer::singleShot(0, this, &ActivityWindow::onScreen);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -41,6 +41,11 @@ public:
     QString resultText() const;
     QString finishedTitle() const;
 
+signals:
+    // The window is on the screen (queued after its first exposure has
+    // painted): what the student does not need to see it come waits for this.
+    void onScreen();
+
 protected:
     void setGamePage(QWidget *page);
     void setKeysHint(const QString &hint);

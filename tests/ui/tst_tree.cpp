@@ -526,6 +526,11 @@ private slots:
         else if (!store.isEmpty())
             QVERIFY(test::Write_File(G().ActivitiesDir + QStringLiteral("Broken.cfg"), store));
         Built b;
+        // The pictures read ahead while the start-up waits leave a broken
+        // store to the step that tells the student.
+        b.main.activityPanel->Prepare_Pictures(b.main.FileAct);
+        QVERIFY(fake.boxes.isEmpty());
+        QVERIFY(fake.endedWith.isEmpty());
         if (ends) {
             QVERIFY_THROWS_EXCEPTION(ProgramEnded, b.main.Get_Activities());
             QCOMPARE(fake.boxes.size(), 2);
