@@ -34,6 +34,9 @@ EditorTree::EditorTree(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);
     setIconSize(QSize(16, 16));
+    // Every row is one line: the view need not ask each of thousands of
+    // nodes for its height.
+    setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     // Edits start only from the window's commands.
     setEditTriggers(QAbstractItemView::NoEditTriggers);

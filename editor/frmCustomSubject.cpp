@@ -13,6 +13,7 @@
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "SubjectFolders.h"
+#include "SubjectNode.h"
 #include "frmWordList.h"
 #include "Tiling.h"
 #include "Twips.h"
@@ -77,6 +78,27 @@ void Set_Tag(QTreeWidgetItem *node, const NodeTag &phrase)
     node->setData(0, Qt::AccessibleDescriptionRole,
                   Phrase_Description(phrase.field(2).value_or(QString()), phrase.field(4).value_or(QString())));
 }
+
+// An installed subject of the left tree, tagged with its place in the list.
+class PlacedSubjectNode final : public InstalledSubjectNode {
+public:
+    using InstalledSubjectNode::InstalledSubjectNode;
+
+protected:
+    QVariant Made_Data(int role) const override
+    {
+        switch (role) {
+        case TagRole:
+            return QString::number(Position());
+        case ImageRole:
+            return 5;
+        case SelectedImageRole:
+            return 6;
+        default:
+            return {};
+        }
+    }
+};
 
 // A subject whose check failed, said as its picture shows it.
 void Mark_Failed(QTreeWidgetItem *node)
@@ -408,18 +430,17 @@ void frmCustomSubject::Fill_Installed_Tree()
     MessageSeam &messages = *platform().messages;
     FramePacer progress;
     // Made apart from the tree and added in one step: the tree then tells
-    // its view once, not once per subject.
+    // its view once, not once per subject. A node makes its title when a
+    // view shows it.
     QList<QTreeWidgetItem *> nodes;
     nodes.reserve(File1.size());
+    const auto names = std::make_shared<const QStringList>(File1);
     for (int i = 0; i < File1.size(); ++i) {
-        const QString title = Proper_Title(File1.at(i));
-        QTreeWidgetItem *node = Make_Node(TreeSubjects, root, title.trimmed(), 5, 6);
-        Set_Tag(node, QString::number(i));
-        nodes.append(node);
+        nodes.append(new PlacedSubjectNode(names, i));
         if (!progress.Due())
             continue;
         if (messages.Notice_Visible())
-            messages.Set_Notice_Text(title);
+            messages.Set_Notice_Text(Proper_Title(File1.at(i)));
         QCoreApplication::processEvents();
     }
     root->addChildren(nodes);

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace lumi {
 namespace {
@@ -41,14 +42,19 @@ FileIdentity Identity_Of_Stat(const struct stat &info)
     return identity;
 }
 
+// The folder's descriptor, unless it is missing, not a folder or a link.
+int Open_Folder(const QString &folder)
+{
+    // Without its last separator, or the name would be followed if a link.
+    return ::open(QFile::encodeName(QDir::cleanPath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+}
+
 // The visible regular files of a folder, read through one descriptor of it;
 // *identity is the folder's as listed.
-QSet<QString> List_Folder(const QString &folder, std::optional<FileIdentity> *identity)
+QStringList List_Folder(const QString &folder, std::optional<FileIdentity> *identity)
 {
-    QSet<QString> names;
-    // Without its last separator, or the name would be followed if a link.
-    const int fd =
-        ::open(QFile::encodeName(QDir::cleanPath(folder)).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    QStringList names;
+    const int fd = Open_Folder(folder);
     if (fd < 0)
         return names;
     struct stat info {};
@@ -67,7 +73,7 @@ QSet<QString> List_Folder(const QString &folder, std::optional<FileIdentity> *id
                 regular = ::fstatat(fd, entry->d_name, &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
             }
             if (regular)
-                names.insert(QFile::decodeName(entry->d_name));
+                names << QFile::decodeName(entry->d_name);
         }
         ::closedir(dir);
     } else if (listing >= 0) {
@@ -75,6 +81,22 @@ QSet<QString> List_Folder(const QString &folder, std::optional<FileIdentity> *id
     }
     ::close(fd);
     return names;
+}
+
+// True when the folder holds a visible regular file of that name, as its
+// listing would show it.
+bool Holds_Subject(const QString &folder, const QString &fileName)
+{
+    if (fileName.startsWith(QLatin1Char('.')))
+        return false;
+    const int fd = Open_Folder(folder);
+    if (fd < 0)
+        return false;
+    struct stat file {};
+    const bool regular =
+        ::fstatat(fd, QFile::encodeName(fileName).constData(), &file, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(file.st_mode);
+    ::close(fd);
+    return regular;
 }
 
 // The bytes of a regular file, opened without following a link.
@@ -110,25 +132,60 @@ SubjectListings &SubjectListings::Shared()
     return listings;
 }
 
-QSet<QString> SubjectListings::Names(const QString &folder)
+SubjectListings::Looked SubjectListings::Look(const QString &folder)
 {
     const std::optional<FileIdentity> now = Identity_Of(folder);
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         const auto kept = m_listings.constFind(folder);
         if (now && kept != m_listings.constEnd() && kept->identity == *now)
-            return kept->names;
+            return {kept->names, now, true};
         m_listings.remove(folder);
     }
+    // A missing folder stays as it is until it has an identity.
     if (!now)
-        return {};
+        return {{}, now, true};
     std::optional<FileIdentity> listed;
-    QSet<QString> names = List_Folder(folder, &listed);
+    QStringList names = List_Folder(folder, &listed);
     // Kept only when the folder did not change while it was listed and its
     // last change is older than a clock step.
     if (listed && *listed == *now && Identity_Settled(*now)) {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_listings.insert(folder, {*now, names});
+        return {names, now, true};
+    }
+    return {names, now, false};
+}
+
+QStringList SubjectListings::Sorted_Names(const QStringList &folders, const QString &suffix)
+{
+    QList<std::optional<FileIdentity>> identities;
+    QList<QStringList> listings;
+    bool kept = true;
+    for (const QString &folder : folders) {
+        Looked looked = Look(folder);
+        identities << looked.identity;
+        listings << std::move(looked.names);
+        kept = kept && looked.kept;
+    }
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (kept && m_sorted.folders == folders && m_sorted.suffix == suffix && m_sorted.identities == identities)
+            return m_sorted.names;
+    }
+    QStringList names;
+    for (const QStringList &listing : std::as_const(listings)) {
+        for (const QString &name : listing) {
+            if (name.endsWith(suffix, Qt::CaseInsensitive))
+                names << name;
+        }
+    }
+    names = Sorted_Ignoring_Case(std::move(names));
+    // A name in several places is listed once.
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    if (kept) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_sorted = {folders, suffix, identities, names};
     }
     return names;
 }
@@ -137,6 +194,7 @@ void SubjectListings::Forget()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_listings.clear();
+    m_sorted = {};
 }
 
 QStringList Subject_Folders()
@@ -158,8 +216,10 @@ QString Subject_Path(const QString &fileName)
     if (!Is_Subject_File_Name(fileName))
         return QString();
     const QStringList folders = Subject_Folders();
+    // A look at the name in each place: cheaper than any listing, and never
+    // behind the folder.
     for (const QString &folder : folders) {
-        if (SubjectListings::Shared().Names(folder).contains(fileName))
+        if (Holds_Subject(folder, fileName))
             return folder + fileName;
     }
     return folders.last() + fileName;
@@ -167,22 +227,49 @@ QString Subject_Path(const QString &fileName)
 
 QStringList Subject_Names()
 {
-    const QString suffix = QStringLiteral(".") + G().LanguageCode;
-    QSet<QString> seen;
-    QStringList names;
-    for (const QString &folder : Subject_Folders()) {
-        for (const QString &name : SubjectListings::Shared().Names(folder)) {
-            if (name.endsWith(suffix, Qt::CaseInsensitive) && !seen.contains(name)) {
-                seen.insert(name);
-                names << name;
-            }
+    return SubjectListings::Shared().Sorted_Names(Subject_Folders(), QStringLiteral(".") + G().LanguageCode);
+}
+
+QStringList Sorted_Ignoring_Case(QStringList names)
+{
+    // Each name's letters folded once, as the comparison that ignores case
+    // folds them (unit by unit, a pair of surrogates as one character), all
+    // in one buffer: sorting thousands of names then compares plain units.
+    qsizetype length = 0;
+    for (const QString &name : std::as_const(names))
+        length += name.size();
+    QString folded(length, Qt::Uninitialized);
+    struct Keyed {
+        QStringView key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(size_t(names.size()));
+    QChar *out = folded.data();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QChar *start = out;
+        char16_t last = 0;
+        for (const QChar c : names.at(i)) {
+            const char16_t u = c.unicode();
+            if (u < 0x80)
+                *out++ = QChar(u >= 'A' && u <= 'Z' ? u + 32 : u);
+            else if (QChar::isLowSurrogate(u) && QChar::isHighSurrogate(last))
+                *out++ = QChar(QChar::lowSurrogate(QChar::toCaseFolded(QChar::surrogateToUcs4(last, u))));
+            else
+                *out++ = QChar::isHighSurrogate(u) ? c : c.toCaseFolded();
+            last = u;
         }
+        keyed.push_back({QStringView(start, out), i});
     }
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int byName = a.compare(b, Qt::CaseInsensitive);
-        return byName != 0 ? byName < 0 : a < b;
+    std::sort(keyed.begin(), keyed.end(), [&names](const Keyed &a, const Keyed &b) {
+        const int byKey = a.key.compare(b.key);
+        return byKey != 0 ? byKey < 0 : names.at(a.index) < names.at(b.index);
     });
-    return names;
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const Keyed &entry : keyed)
+        sorted << names.at(entry.index);
+    return sorted;
 }
 
 bool Subject_Changes_In_Place(const QString &fileName)

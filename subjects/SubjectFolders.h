@@ -12,11 +12,11 @@
 // leaves the first two empty and the program folder is the only place.
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <mutex>
+#include <optional>
 
 #include "FileIdentity.h"
 
@@ -35,6 +35,10 @@ QString Subject_Path(const QString &fileName);
 // Every subject of this edition ("*." LanguageCode, letter case ignored),
 // each name once, sorted by name with letter case ignored.
 QStringList Subject_Names();
+
+// The names sorted with letter case ignored (as QString's comparison that
+// ignores case orders them), equal folded names in their exact order.
+QStringList Sorted_Ignoring_Case(QStringList names);
 
 // True when a change of the named subject is written to its own file: the
 // program folder is the only place, or the file is the user's own.
@@ -64,26 +68,43 @@ QString Writable_Subject_Path(const QString &fileName, bool *copied = nullptr, Q
 
 // The names in each subject folder, listed once and kept while the folder
 // is unchanged (its identity: device, inode, change and modification
-// times). A folder changed in the last seconds is listed again at each
-// look, since a change within a file system's clock step could leave its
-// times as they were. Shared by every thread.
+// times), and the sorted names of the subjects they hold. A folder changed
+// in the last seconds is listed again at each look, since a change within a
+// file system's clock step could leave its times as they were. Shared by
+// every thread.
 class SubjectListings {
 public:
     static SubjectListings &Shared();
 
-    // The visible regular files of the folder (links and other kinds are
-    // passed over); empty for a missing or unreadable folder.
-    QSet<QString> Names(const QString &folder);
+    // The names ending in suffix (letter case ignored) in the folders, each
+    // once, sorted by Sorted_Ignoring_Case; kept while every folder's
+    // listing is.
+    QStringList Sorted_Names(const QStringList &folders, const QString &suffix);
     // Forgets every listing (tests that change folders behind our back).
     void Forget();
 
 private:
+    // The visible regular files of a folder (links and other kinds are
+    // passed over); none for a missing or unreadable folder.
     struct Listing {
         FileIdentity identity;
-        QSet<QString> names;
+        QStringList names;
     };
+    struct Looked {
+        QStringList names;
+        std::optional<FileIdentity> identity;
+        bool kept = false;  // the same listing is handed out while the identity holds
+    };
+    struct Sorted {
+        QStringList folders;
+        QString suffix;
+        QList<std::optional<FileIdentity>> identities;
+        QStringList names;
+    };
+    Looked Look(const QString &folder);
     std::mutex m_mutex;
     QHash<QString, Listing> m_listings;
+    Sorted m_sorted;
 };
 
 }  // namespace lumi

@@ -10,6 +10,7 @@
 #include "SubjectCheck.h"
 #include "SubjectFile.h"
 #include "SubjectFolders.h"
+#include "SubjectNode.h"
 #include "VirtualFile.h"
 #include "Widgets.h"
 
@@ -46,6 +47,27 @@ void Describe(QTreeWidgetItem *node)
     }
     node->setData(0, Qt::AccessibleDescriptionRole, description);
 }
+
+// An installed subject under the first folder, tagged with its file name.
+class TaggedSubjectNode final : public InstalledSubjectNode {
+public:
+    using InstalledSubjectNode::InstalledSubjectNode;
+
+protected:
+    QVariant Made_Data(int role) const override
+    {
+        switch (role) {
+        case TagRole:
+            return QVariant::fromValue(NodeTag::Subject(File_Name()));
+        case ImageRole:
+            return 5;
+        case SelectedImageRole:
+            return 6;
+        default:
+            return {};
+        }
+    }
+};
 }  // namespace
 
 void SubjectTreeWidget::mousePressEvent(QMouseEvent *event)
@@ -128,6 +150,9 @@ SubjectTree::SubjectTree(SubjectTreeWidget *tree, QWidget *window) : QObject(tre
 {
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(16, 16));
+    // Every row is one line: the view need not ask each of thousands of
+    // nodes for its height.
+    m_tree->setUniformRowHeights(true);
     m_tree->setMouseTracking(true);
     m_tree->setExpandsOnDoubleClick(false);
     connect(m_tree, &SubjectTreeWidget::nodeClicked, this, &SubjectTree::Mouse_Click);
@@ -297,15 +322,16 @@ void SubjectTree::Get_Subjects()
     MessageSeam &messages = *platform().messages;
     FramePacer progress;
     // Made apart from the tree and added in one step: the tree then tells
-    // its view once, not once per subject.
-    const QStringList files = Installed_Files();
+    // its view once, not once per subject. A node makes its title when a
+    // view shows it.
+    const auto files = std::make_shared<const QStringList>(Installed_Files());
     QList<QTreeWidgetItem *> nodes;
-    nodes.reserve(files.size());
-    for (const QString &file : files) {
-        const QString title = Proper_Title(file);
-        nodes.append(Make_Node(title.trimmed(), NodeTag::Subject(file), 5, 6));
+    nodes.reserve(files->size());
+    for (int i = 0; i < files->size(); ++i) {
+        nodes.append(new TaggedSubjectNode(files, i));
         if (!progress.Due())
             continue;
+        const QString title = Proper_Title(files->at(i));
         if (messages.Notice_Visible())
             messages.Set_Notice_Text(title);
         if (splashVisible && splashVisible() && addStatusLine)

@@ -23,6 +23,7 @@
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
+#include "EditorTree.h"
 #include "frmCustomSubject.h"
 #include "../study/StudyFixtures.h"
 
@@ -349,6 +350,17 @@ void Generated_Catalogue(int runs)
     std::printf("  (top-level nodes: %d)\n", nodes);
 }
 
+// Notes that a widget was painted.
+class PaintSeen : public QObject {
+public:
+    bool seen = false;
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        seen = seen || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
 // What a user does with 12 installed subjects and with 10,000, measured the
 // same way in one run: the tree built as the start-up builds it (the splash
 // log shown), the editor's opening (less its designed wait), a click on a
@@ -379,7 +391,9 @@ void Catalogue_Sizes(int runs)
         QStringList splash;
         tree.splashVisible = [] { return true; };
         tree.addStatusLine = [&splash](const QString &line) { splash.prepend(line); };
+        // The start-up meets the folders unlisted: each run lists them again.
         sizes.tree = Median_Ms(runs, [&] {
+            SubjectListings::Shared().Forget();
             widget->clear();
             tree.Create_Folders();
             tree.Get_Subjects();
@@ -402,24 +416,38 @@ void Catalogue_Sizes(int runs)
         sizes.click = Median(clicks);
         sizes.randomSubject = Median(subjectDraws);
         sizes.randomPhrases = Median(phraseDraws);
-        sizes.editor = Median_Ms(runs, [&] {
-            ui::frmCustomSubject *editor = ui::Open_Custom_Subjects(nullptr, {});
+        // The opening up to the window's first painting (its trees' rows
+        // drawn), which the user waits for; the editor is deleted at its
+        // closing, after it is hidden, so that is left out.
+        QList<Figure> openings;
+        for (int run = 0; run < runs; ++run) {
+            ui::frmCustomSubject *editor = nullptr;
+            PaintSeen painted;
+            openings << Time_Ms([&] {
+                editor = ui::Open_Custom_Subjects(nullptr, {});
+                editor->TreeSubjects->viewport()->installEventFilter(&painted);
+                QCoreApplication::processEvents();
+            });
+            if (!painted.seen)
+                std::abort();
             delete editor;
-        });
+        }
+        sizes.editor = Median(openings);
         return sizes;
     };
     const Sizes few = measure(12);
     const Sizes many = measure(10000);
     std::printf("Catalogue of 12 installed subjects against 10,000 (target: each within 2x)\n");
-    std::printf("  %-52s %9s %9s\n", "", "12", "10,000");
+    std::printf("  %-52s %9s %9s %8s %8s\n", "(wall ms; ratios of wall and of processor time)", "12", "10,000",
+                "wall", "cpu");
     const auto row = [](const char *what, Figure a, Figure b, bool target = true) {
-        std::printf("  %-52s %9.3f %9.3f   %.2fx %s\n", what, a.wall, b.wall, b.wall / a.wall,
+        std::printf("  %-52s %9.3f %9.3f %7.2fx %7.2fx   %s\n", what, a.wall, b.wall, b.wall / a.wall, b.cpu / a.cpu,
                     !target ? "" : b.wall <= 2 * a.wall ? "met" : b.cpu <= 2 * a.cpu ? "met on cpu" : "MISSED");
     };
     // A node per subject: the tree alone cannot be flat; the start-up it is
     // part of is (scripts/bench-startup.sh).
     row("tree as the start-up builds it (splash log shown)", few.tree, many.tree, false);
-    row("the editor's opening, less its one-second wait", few.editor, many.editor);
+    row("the editor's opening, less its wait, to its first paint", few.editor, many.editor);
     row("a click on a subject (lists its phrases)", few.click, many.click);
     row("Random Subject", few.randomSubject, many.randomSubject);
     row("Random Phrases", few.randomPhrases, many.randomPhrases);

@@ -4,6 +4,7 @@
 #include "Connections.h"
 #include "Edition.h"
 #include "FakePlatform.h"
+#include "FramePacer.h"
 #include "Folders.h"
 #include "Globals.h"
 #include "Platform.h"
@@ -324,6 +325,28 @@ private slots:
 
     // The real clock's wait: at least the time asked, and events keep being
     // handled meanwhile (a timer fires, posted work runs).
+    // Progress of a long loop: at most once a frame however quick the items,
+    // soon again after a pause, and at every slow item.
+    void progressShowsAtMostOnceAFrame()
+    {
+        FramePacer pacer;
+        QVERIFY(pacer.Due());
+        QElapsedTimer clock;
+        clock.start();
+        int shown = 0;
+        for (int i = 0; i < 200000; ++i)
+            shown += pacer.Due() ? 1 : 0;
+        QVERIFY2(shown <= clock.elapsed() / FramePacer::FrameMs + 1, qPrintable(QString::number(shown)));
+        QTest::qSleep(FramePacer::FrameMs + 4);
+        int quick = 0;
+        while (!pacer.Due())
+            QVERIFY(++quick < 64);
+        for (int i = 0; i < 3; ++i) {
+            QTest::qSleep(FramePacer::FrameMs + 2);
+            QVERIFY(pacer.Due());
+        }
+    }
+
     void waitSecondsKeepsHandlingEvents()
     {
         const Platform saved = platform();

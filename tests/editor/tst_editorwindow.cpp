@@ -376,8 +376,12 @@ private slots:
 
         // A subject of another edition is marked, reported, and not opened.
         QTreeWidgetItem *other = e.subject(QStringLiteral("Other"));
+        QCOMPARE(other->data(0, Qt::AccessibleDescriptionRole).toString(), Subject_Description());
         Click(e.left, other);
         QCOMPARE(frmCustomSubject::Image(other), 11);
+        // Its picture and what a screen reader says of it follow the mark.
+        QCOMPARE(other->icon(0).cacheKey(), Tree_Image(11, 11).cacheKey());
+        QCOMPARE(other->data(0, Qt::AccessibleDescriptionRole).toString(), Caption(599));
         QCOMPARE(other->childCount(), 0);
         QVERIFY(!other->isExpanded());
         QCOMPARE(fake.boxes.size(), 1);

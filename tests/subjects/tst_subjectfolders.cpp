@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 #include <linux/capability.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -195,6 +197,37 @@ private slots:
         }
         ::chmod(QFile::encodeName(user).constData(), 0700);
         QCOMPARE(names, QStringList{QStringLiteral("Food.spa")});
+    }
+
+    // Thousands of names are sorted through keys folded once: the order must
+    // be the one QString's comparison ignoring case gives.
+    void namesSortAsTheComparisonIgnoringCase_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("letters, digits and signs")
+            << QStringList{"b.spa", "A.spa", "a.spa", "_x.spa", "Z_1.spa", "z-2.spa", "10.spa", "9.spa", "B.spa", "Ab.spa"};
+        QTest::newRow("accented letters")
+            << QStringList{"Ésta.spa", "esta.spa", "éste.spa", "Zoo.spa", "Ñandú.spa", "nandu.spa", "ÑANDÚ.spa", "Ñ.spa"};
+        QTest::newRow("letters folded to others")
+            << QStringList{"ΣΟΦΙΑ.spa", "σοφιας.spa", "σοφιαΣ.spa", "ς.spa", "σ.spa", "Straße.spa", "STRASSE.spa",
+                           "strasse.spa", QString(QChar(0x212A)) + "elvin.spa", "kelvin.spa", "İ.spa", "ı.spa",
+                           "i.spa", "I.spa", "ǅ.spa", "ǆ.spa", "Ǆ.spa"};
+        QTest::newRow("beyond the basic plane")
+            << QStringList{"𐐀.spa", "𐐨.spa", "a𐐀.spa", "A𐐨.spa", "😀.spa", "a😀.spa", "A😁.spa",
+                           QString(QChar(0xFB01)) + ".spa", QString(QChar(0xFF21)) + ".spa",
+                           QString(QChar(0xFF41)) + ".spa", "z.spa"};
+    }
+    void namesSortAsTheComparisonIgnoringCase()
+    {
+        QFETCH(QStringList, names);
+        QStringList expected = names;
+        std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+            const int byName = a.compare(b, Qt::CaseInsensitive);
+            return byName != 0 ? byName < 0 : a < b;
+        });
+        QCOMPARE(Sorted_Ignoring_Case(names), expected);
+        std::reverse(names.begin(), names.end());
+        QCOMPARE(Sorted_Ignoring_Case(names), expected);
     }
 
     // A listing kept for a settled folder gives way to any change of its

@@ -14,6 +14,7 @@
 #include "SubjectTree.h"
 #include "TestFolders.h"
 #include "VirtualFile.h"
+#include "Widgets.h"
 #include "frmEdit.h"
 #include "frmMain.h"
 #include "frmSplash.h"
@@ -128,6 +129,56 @@ private slots:
         QCOMPARE(SubjectTree::Image(b.tree.Node(1)), 1);
         tree->topLevelItem(4)->setExpanded(true);
         QCOMPARE(SubjectTree::Image(tree->topLevelItem(4)), 4);
+        QVERIFY(fake.boxes.isEmpty());
+    }
+
+    // An installed subject's node makes its title, picture and words when
+    // shown: opening the folder with the mouse or the keys shows them in
+    // the view, and the node stands for its file.
+    void installedSubjectsShowWhenTheirFolderOpens_data()
+    {
+        QTest::addColumn<bool>("byMouse");
+        QTest::newRow("mouse") << true;
+        QTest::newRow("keys") << false;
+    }
+    void installedSubjectsShowWhenTheirFolderOpens()
+    {
+        QFETCH(bool, byMouse);
+        test::ProgramFolder folder;
+        folder.setPaths();
+        test::FakePlatform fake;
+        for (const char *name : {"food_and_DRINK.spa", "At_The_Airport.spa", "Zoo.spa"})
+            test::Make_Subject(QString::fromLatin1(name), 2);
+        Built b;
+        b.main.show();
+        QTreeWidget *tree = b.main.TreeFolders;
+        QTreeWidgetItem *installed = b.tree.Node(1);
+        QVERIFY(!installed->isExpanded());
+        if (byMouse) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(installed).center());
+        } else {
+            tree->setFocus();
+            tree->setCurrentItem(installed);
+            QTest::keyClick(tree, Qt::Key_Right);
+        }
+        QVERIFY(installed->isExpanded());
+        QCOMPARE(SubjectTree::Image(installed), 2);
+        const QStringList titles{QStringLiteral("At The Airport"), QStringLiteral("Food And Drink"), QStringLiteral("Zoo")};
+        const QStringList files{QStringLiteral("At_The_Airport.spa"), QStringLiteral("food_and_DRINK.spa"), QStringLiteral("Zoo.spa")};
+        for (int i = 0; i < titles.size(); ++i) {
+            QTreeWidgetItem *subject = installed->child(i);
+            const QModelIndex shown = tree->indexAt(tree->visualItemRect(subject).center());
+            QCOMPARE(shown.data().toString(), titles[i]);
+            QVERIFY(!shown.data(Qt::DecorationRole).value<QIcon>().isNull());
+            QCOMPARE(shown.data(Qt::AccessibleDescriptionRole).toString(), Subject_Description());
+            QCOMPARE(SubjectTree::Tag(subject), NodeTag::Subject(files[i]));
+            QCOMPARE(SubjectTree::Image(subject), 5);
+        }
+        // A click on a shown subject lists its phrases under it.
+        QTreeWidgetItem *food = installed->child(1);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(food).center());
+        QCOMPARE(food->childCount(), 2);
+        QCOMPARE(SubjectTree::Tag(food->child(0)).fileName(), files[1]);
         QVERIFY(fake.boxes.isEmpty());
     }
 
@@ -532,6 +583,8 @@ private slots:
         b.main.Activity_Click(0);
         QCOMPARE(fake.starts.size(), 1);
         QCOMPARE(SubjectTree::Image(alpha), 11);
+        QCOMPARE(alpha->icon(0).cacheKey(), Tree_Image(11, 11).cacheKey());
+        QCOMPARE(alpha->data(0, Qt::AccessibleDescriptionRole).toString(), Caption(599));
         QCOMPARE(fake.boxes.last().title, Caption(103));
 
         // The first run's files stay until the unload removes them.
