@@ -8,6 +8,9 @@
 //   and written, the hand-off written and the real activity program started
 //   as the centre starts it, to the activity's window being mapped; beside
 //   the minimal program's start plus the floor of writing the same files.
+//   Timed as a student makes it (the subject selected, so its reads start,
+//   and the pointer's way to the button before the click), and again with
+//   the click reading everything itself.
 //
 //   bench_startup [RUNS] [STAGED_PROGRAM_FOLDER...]
 //
@@ -23,6 +26,7 @@
 #include "Folders.h"
 #include "Globals.h"
 #include "NodeTag.h"
+#include "ReadAhead.h"
 #include "Startup.h"
 #include "StudyFloor.h"
 #include "StudyRun.h"
@@ -36,6 +40,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <xcb/xcb.h>
 
@@ -341,11 +346,17 @@ struct Click {
     QString subjectText;
     NodeTag subject;
 
-    bool Run() const
+    // With what the selection read ahead, or reading everything itself.
+    bool Run(const StudyReads *reads = nullptr) const
     {
-        return Study_With_Activity(activity, subjectText, subject, {}) == StudyOutcome::Started;
+        return Study_With_Activity(activity, subjectText, subject, {}, reads) == StudyOutcome::Started;
     }
 };
+
+// As a student does it: the subject selected in the tree (its reads start
+// on the tree's worker), the pointer's way to the activity button, then the
+// click; what is timed starts at the click.
+constexpr int PointerWayMs = 250;
 
 // The floor of the click: writing the files it writes.
 double Write_Floor_Ms()
@@ -455,7 +466,8 @@ int main(int argc, char **argv)
                      QFile::encodeName(Study_File_Path()), Home_Environment(clickHome), {}};
     activity.environment.removeIf([](const QByteArray &entry) { return entry.startsWith("TMPDIR="); });
     activity.environment << "TMPDIR=" + QFile::encodeName(Temp_Folder());
-    Figures clicks;
+    Figures clicks, unreadClicks;
+    ReadAhead readAhead;
     std::vector<double> floors;
 
     // The first starts make the user stores and the settings: not counted,
@@ -478,13 +490,26 @@ int main(int argc, char **argv)
                 return 1;
             starts.push_back(*start);
         }
-        // The click as the main window runs it, with the real process start.
+        // The click as the main window runs it, with the real process start:
+        // after selecting the subject and the pointer's way, then reading
+        // everything itself.
+        const StudyPlan plan = Study_Plan(click->subject, {});
+        readAhead.Forget();
+        readAhead.Start(plan);
+        QThread::msleep(PointerWayMs);
         QElapsedTimer timer;
         timer.start();
-        if (!click->Run())
+        if (!click->Run(readAhead.Reads(plan).get()))
             return 1;
         const std::optional<Start> clicked = Wait_For_Window(screen, timer, 0);
         if (!Came_To_Window(clicked, QStringLiteral("activity click"), false))
+            return 1;
+        readAhead.Forget();
+        timer.start();
+        if (!click->Run())
+            return 1;
+        const std::optional<Start> unread = Wait_For_Window(screen, timer, 0);
+        if (!Came_To_Window(unread, QStringLiteral("activity click"), false))
             return 1;
         const double floor = Write_Floor_Ms();
         const std::optional<Start> yardstick = minimal.Run(screen);
@@ -497,6 +522,7 @@ int main(int argc, char **argv)
                                      yardstick->wall);
         }
         clicks.Add(*clicked, clicked->wall, *yardstick, yardstick->wall + floor);
+        unreadClicks.Add(*unread, unread->wall, *yardstick, yardstick->wall + floor);
         floors.push_back(floor);
     }
 
@@ -522,10 +548,15 @@ int main(int argc, char **argv)
     Print_Row("its own start to its window", Median(activity.figures.wall), Median(activity.figures.cpu),
               Median(activity.figures.peak));
     Print_Ratio("ratio to the minimal program", activity.figures, 1.5, false);
-    Print_Row("activity click in the centre to the activity's window", Median(clicks.wall), Median(clicks.cpu),
-              Median(clicks.peak));
+    Print_Row(qPrintable(QStringLiteral("activity click (subject selected %1 ms before) to its window")
+                             .arg(PointerWayMs)),
+              Median(clicks.wall), Median(clicks.cpu), Median(clicks.peak));
     Print_Row("  the floor: write the same sounds and hand-off", Median(floors), 0, 0);
     Print_Ratio("ratio to the minimal program's start plus the floor", clicks, 1.5, false);
+    Print_Row("  the click reading everything itself (no read ahead)", Median(unreadClicks.wall),
+              Median(unreadClicks.cpu), Median(unreadClicks.peak));
+    std::printf("  %-62s %8.2fx\n", "  its ratio to the minimal program's start plus the floor",
+                Median(unreadClicks.wallRatio));
     std::printf("(processor time and peak: of the started program until its window was mapped, every\n"
                 " thread; the centre's includes what its one-second wait spends processing events; the\n"
                 " click's wall time includes the centre's reads, writes and process start)\n");
