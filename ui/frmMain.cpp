@@ -250,6 +250,11 @@ void frmMain::Load_Login()
 }
 void frmMain::Build_Subject_Tree()
 {
+    // Right after the designed wait: the splash's log was painted during
+    // it, and the loading steps' lines are painted once a frame has passed
+    // (the splash is usually closed before).
+    if (splash)
+        splash->Hold_Log_For_A_Frame();
     subjectTree->Create_Folders();
     subjectTree->Get_Subjects();
     subjectTree->Get_vSubjects();

@@ -139,6 +139,11 @@ void frmSplash::Add_Status_Line(const QString &line)
     // Painting the log for every line cost more than all the steps that
     // write the lines: after a paint the log waits for the frame to end.
     QCoreApplication::processEvents();
+    Hold_Log_For_A_Frame();
+}
+
+void frmSplash::Hold_Log_For_A_Frame()
+{
     if (!m_logFrame.isActive()) {
         txtStatus->setUpdatesEnabled(false);
         m_logFrame.start();

@@ -29,6 +29,9 @@ public:
     // line that comes within a frame of the last paint shows when the frame
     // ends.
     void Add_Status_Line(const QString &line);
+    // The log was just painted (the designed wait keeps it painted): lines
+    // written now are painted a frame later at the earliest.
+    void Hold_Log_For_A_Frame();
     static constexpr int LogFrameMs = 16;
     QString Status_Text() const;
 
