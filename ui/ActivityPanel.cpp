@@ -226,6 +226,7 @@ void ActivityPanel::Get_Activities(const QStringList &programFiles)
             Message_Box(Caption(107), g.ProductTitle, Buttons::Ok, Icon::Exclamation);
             End_Program(1);
         }
+        m_prepared.remove(programs[i]);  // used once: a later call reads again
         btnAct[i]->Set_Pictures(pictures.normal, pictures.highlighted);
         btnAct[i]->show();
         if (addStatusLine)

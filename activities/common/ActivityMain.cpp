@@ -63,7 +63,6 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     FontConfigurationWarmUp fonts;
     Skip_Unreachable_Session_Bus();
     QApplication app(argc, argv);
-
     QApplication::setApplicationName(Activity_File_Name(id));
     QFont font(QStringLiteral("Arial"));
     font.setPixelSize(14);
@@ -112,7 +111,6 @@ int Run_Activity(int argc, char **argv, ActivityId id, const WindowFactory &make
     window->show();
     window->raise();
     window->activateWindow();
-
     return QApplication::exec();
 }
 
