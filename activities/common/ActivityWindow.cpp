@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -25,36 +27,66 @@ namespace lumi::activity
 namespace
 {
 
-const char *StyleSheet = R"(
-#frmActivity { background: #F4F6FC; }
-#header { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #283593, stop:1 #1A237E);
-          border-bottom: 3px solid #FFB300; }
-#lblActivity { color: #FFFFFF; font-family: "Arial"; font-size: 22px; font-weight: bold; }
-#lblSubject { color: #FFC107; font-family: "Arial"; font-size: 15px; font-weight: bold; }
-#lblHint { color: #3949AB; font-family: "Arial"; font-size: 13px; }
-#lblProgress { color: #1A237E; font-family: "Arial"; font-size: 15px; font-weight: bold; }
-#lblWellDone { color: #E08A00; font-family: "Arial"; font-size: 34px; font-weight: bold; }
-#lblSentence { color: #1A237E; font-family: "Arial"; font-size: 20px; }
-#lblResult { color: #1A237E; font-family: "Arial"; font-size: 18px; font-weight: bold; }
-#lblSaveStatus { font-family: "Arial"; font-size: 14px; }
-QPushButton { background: #FFFFFF; color: #1A237E; border: 2px solid #3949AB; border-radius: 8px;
-              font-family: "Arial"; font-size: 15px; font-weight: bold; padding: 8px 18px; }
-QPushButton:hover { background: #FFF3D6; border-color: #E08A00; }
-QPushButton:pressed { background: #FFE3A8; }
-QPushButton:disabled { color: #9FA8DA; border-color: #C5CAE9; background: #F4F6FC; }
-QPushButton[primary="true"] { background: #FFB300; border-color: #E08A00; color: #1A237E; }
-QPushButton[primary="true"]:hover { background: #FFC533; }
-)";
+// The looks of the labels, by their names: pixel size, bold, colour.
+struct TextLook {
+    const char *name;
+    int pixels;
+    bool bold;
+    QColor color;
+};
+
+const TextLook TextLooks[] = {
+    {"lblActivity", 22, true, Qt::white},
+    {"lblSubject", 15, true, colors::Gold},
+    {"lblHint", 13, false, colors::MidBlue},
+    {"lblProgress", 15, true, colors::DeepBlue},
+    {"lblWellDone", 34, true, colors::DarkAmber},
+    {"lblSentence", 20, false, colors::DeepBlue},
+    {"lblResult", 18, true, colors::DeepBlue},
+    {"lblSaveStatus", 14, false, QColor()},
+    {"lblTypedCaption", 15, false, colors::MidBlue},
+    {"lblExpectedCaption", 15, false, colors::MidBlue},
+    {"lblLetters", 14, false, colors::MidBlue},
+};
+
+// The labels of a page in their looks.
+void Set_Text_Looks(QWidget *page)
+{
+    for (QLabel *label : page->findChildren<QLabel *>()) {
+        const QString name = label->objectName();
+        for (const TextLook &look : TextLooks) {
+            if (name == QLatin1String(look.name)) {
+                Set_Text_Look(label, look.pixels, look.bold, look.color);
+                break;
+            }
+        }
+    }
+}
+
+// The band at the top: deep blue, shading downwards, on an amber line.
+class Header : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        constexpr int Line = 3;
+        QPainter painter(this);
+        QLinearGradient shade(0, 0, 0, height());
+        shade.setColorAt(0, colors::HeaderBlue);
+        shade.setColorAt(1, colors::DeepBlue);
+        painter.fillRect(rect(), shade);
+        painter.fillRect(0, height() - Line, width(), Line, colors::Amber);
+    }
+};
 
 } // namespace
 
 QPushButton *Make_Button(const QString &text, QWidget *parent, bool primary)
 {
-    auto *button = new QPushButton(text, parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setProperty("primary", primary);
-    return button;
+    return new ActivityButton(text, primary ? ActivityButton::Look::Primary : ActivityButton::Look::Plain, parent);
 }
 
 ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *parent)
@@ -67,8 +99,10 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
 
     setObjectName(QStringLiteral("frmActivity"));
     ui::Set_Accessible_Role(this, QAccessible::Window);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QString::fromUtf8(StyleSheet));
+    QPalette background = palette();
+    background.setColor(QPalette::Window, colors::Background);
+    setPalette(background);
+    setAutoFillBackground(true);
     setWindowTitle(displayName());
     setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(760, 540);
@@ -77,9 +111,8 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QWidget(this);
+    auto *header = new Header(this);
     header->setObjectName(QStringLiteral("header"));
-    header->setAttribute(Qt::WA_StyledBackground);
     auto *headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(20, 12, 20, 12);
     auto *title = new QLabel(displayName(), header);
@@ -102,6 +135,7 @@ ActivityWindow::ActivityWindow(ActivityId id, const HandOff &handOff, QWidget *p
     m_hint->setAlignment(Qt::AlignCenter);
     m_hint->setContentsMargins(16, 6, 16, 10);
     layout->addWidget(m_hint);
+    Set_Text_Looks(this);
 }
 
 ActivityWindow::~ActivityWindow()
@@ -125,6 +159,7 @@ QString ActivityWindow::finishedTitle() const
 
 void ActivityWindow::setGamePage(QWidget *page)
 {
+    Set_Text_Looks(page);
     m_pages->insertWidget(0, page);
     m_pages->setCurrentWidget(page);
 }
@@ -161,6 +196,7 @@ void ActivityWindow::makeFinishedPage()
     finished->addSpacing(10);
     finished->addWidget(m_close, 0, Qt::AlignHCenter);
     finished->addStretch(1);
+    Set_Text_Looks(m_finishedPage);
     m_pages->addWidget(m_finishedPage);
 }
 
@@ -206,7 +242,7 @@ void ActivityWindow::save()
 {
     m_saving = true;
     m_saveStatus->setText(text(Text::SavingResult));
-    m_saveStatus->setStyleSheet(QStringLiteral("color: #3949AB;"));
+    Set_Text_Color(m_saveStatus, colors::MidBlue);
     auto outcome = std::make_shared<SaveOutcome>();
     const QString path = m_handOff.userStorePath;
     const ScoreRow row = m_row;
@@ -227,7 +263,7 @@ void ActivityWindow::saved(const SaveOutcome &outcome)
         m_saving = false;
         m_saved = true;
         m_saveStatus->setText(text(Text::ResultSaved));
-        m_saveStatus->setStyleSheet(QStringLiteral("color: #2E7D32;"));
+        Set_Text_Color(m_saveStatus, colors::Green);
         m_resultLine->setAccessibleDescription(m_finishedTitle->text() + QLatin1Char('\n') + m_sentence->text()
                                                + QLatin1Char('\n') + m_saveStatus->text());
     } else {
@@ -240,7 +276,7 @@ void ActivityWindow::saved(const SaveOutcome &outcome)
         }
         m_saving = false;
         m_saveStatus->setText(text(Text::ResultNotSaved));
-        m_saveStatus->setStyleSheet(QStringLiteral("color: #C62828;"));
+        Set_Text_Color(m_saveStatus, colors::Red);
     }
     if (m_closeWhenSaved)
         close();

@@ -107,11 +107,12 @@ private:
     bool m_begun = false;
 };
 
-// A push button that never takes the keyboard focus: the window handles
-// every key itself.
 // How long the result page ignores keys after a run finished.
 inline constexpr int ResultGuardMilliseconds = 500;
 
+// A button of the activities (an ActivityButton): amber for the main choice
+// of a page. It never takes the keyboard focus: the window handles every
+// key itself.
 QPushButton *Make_Button(const QString &text, QWidget *parent, bool primary = false);
 
 } // namespace lumi::activity

@@ -13,6 +13,9 @@ namespace
 {
 
 constexpr int TextFlags = Qt::AlignCenter | Qt::TextWordWrap;
+// The buttons' border and its rounding (outer edge).
+constexpr int ButtonBorder = 2;
+constexpr qreal ButtonRadius = 8;
 
 void Draw_Fitted(QPainter &painter, const QRect &rect, const QString &text, QFont font, int maxPixels,
                  const QColor &color)
@@ -231,6 +234,85 @@ void ClickFrame::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors::Amber, 3));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 16, 16);
+}
+
+ActivityButton::ActivityButton(const QString &text, Look look, QWidget *parent) : QPushButton(text, parent), m_look(look)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setCursor(Qt::PointingHandCursor);
+    Set_Text_Look(this, look == Look::Letter ? 18 : 15, true);
+}
+
+QSize ActivityButton::padding() const
+{
+    return m_look == Look::Letter ? QSize(0, 2) : QSize(18, 8);
+}
+
+QSize ActivityButton::sizeHint() const
+{
+    const QSize room = padding() + QSize(ButtonBorder, ButtonBorder);
+    return fontMetrics().size(Qt::TextShowMnemonic, text()) + 2 * room;
+}
+
+void ActivityButton::enterEvent(QEnterEvent *event)
+{
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void ActivityButton::leaveEvent(QEvent *event)
+{
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+void ActivityButton::paintEvent(QPaintEvent *)
+{
+    using namespace colors;
+    const bool primary = m_look == Look::Primary;
+    QColor fill = primary ? Amber : QColor(Qt::white), border = primary ? DarkAmber : MidBlue, ink = DeepBlue;
+    if (!isEnabled()) {
+        fill = Background;
+        border = DisabledBorder;
+        ink = DisabledInk;
+    } else if (underMouse()) {
+        // The main choice stays lit while it is pressed.
+        fill = primary ? LightAmber : isDown() ? PressedAmber : PaleAmber;
+        border = DarkAmber;
+    } else if (isDown() && !primary) {
+        fill = PressedAmber;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const qreal half = ButtonBorder / 2.0;
+    painter.setPen(QPen(border, ButtonBorder));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), ButtonRadius - half, ButtonRadius - half);
+    const QSize room = padding() + QSize(ButtonBorder, ButtonBorder);
+    painter.setPen(ink);
+    painter.drawText(rect().adjusted(room.width(), room.height(), -room.width(), -room.height()),
+                     Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void Set_Text_Look(QWidget *widget, int pixels, bool bold, const QColor &color)
+{
+    QFont font = widget->font();
+    font.setFamily(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    // Not bold keeps the weight the widget had.
+    if (bold)
+        font.setBold(true);
+    widget->setFont(font);
+    if (color.isValid())
+        Set_Text_Color(widget, color);
+}
+
+void Set_Text_Color(QWidget *widget, const QColor &color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
 }
 
 } // namespace lumi::activity

@@ -1,13 +1,16 @@
 #pragma once
-// Painted text widgets of the activities. Their text is fitted into the
-// space they get (smaller type, wrapped lines), so no phrase is ever cut off
-// whatever the fonts on the machine.
+// Painted widgets of the activities. The text of tiles and fitted labels is
+// fitted into the space they get (smaller type, wrapped lines), so no phrase
+// is ever cut off whatever the fonts on the machine. Everything is drawn in
+// the activities' own colours by the widgets themselves: no style sheet, so
+// a window costs nothing to style when it is first shown.
 
 #include "TextFit.h"
 
 #include <QAbstractButton>
 #include <QColor>
 #include <QFont>
+#include <QPushButton>
 #include <QWidget>
 
 namespace lumi::activity
@@ -78,6 +81,36 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
+// A rounded push button: white, or amber for the main choice of a page,
+// lit up under the pointer. It never takes the keyboard focus: the window
+// handles every key itself.
+class ActivityButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    // Letter: the narrow buttons that type a letter, in larger type.
+    enum class Look { Plain, Primary, Letter };
+    ActivityButton(const QString &text, Look look, QWidget *parent = nullptr);
+    Look look() const { return m_look; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    // The room between the border and the text.
+    QSize padding() const;
+
+    Look m_look;
+};
+
+// Arial in the given pixel size (bold where asked) and, if valid, the text
+// colour of a label.
+void Set_Text_Look(QWidget *widget, int pixels, bool bold, const QColor &color = QColor());
+void Set_Text_Color(QWidget *widget, const QColor &color);
+
 // The colours of the activities, shared with their button pictures.
 namespace colors
 {
@@ -92,6 +125,12 @@ inline const QColor PaleGreen{0xE3, 0xF4, 0xE4};
 inline const QColor Red{0xC6, 0x28, 0x28};
 inline const QColor PaleRed{0xFD, 0xE7, 0xE7};
 inline const QColor Background{0xF4, 0xF6, 0xFC};
+inline const QColor HeaderBlue{0x28, 0x35, 0x93};
+inline const QColor Gold{0xFF, 0xC1, 0x07};
+inline const QColor LightAmber{0xFF, 0xC5, 0x33};
+inline const QColor PressedAmber{0xFF, 0xE3, 0xA8};
+inline const QColor DisabledInk{0x9F, 0xA8, 0xDA};
+inline const QColor DisabledBorder{0xC5, 0xCA, 0xE9};
 } // namespace colors
 
 } // namespace lumi::activity

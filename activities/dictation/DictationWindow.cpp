@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,15 +24,57 @@ constexpr int MaxAnswerLength = 1000;
 // A phrase of more words than this gets a larger window to mark them in.
 constexpr int RoomyWords = 12;
 
-const char *PageStyle = R"(
-#txtAnswer { font-family: "Arial"; font-size: 22px; color: #1A237E; background: #FFFFFF;
-             border: 2px solid #3949AB; border-radius: 8px; padding: 8px 12px; }
-#txtAnswer:focus { border-color: #E08A00; }
-#txtAnswer:read-only { background: #E8ECFA; }
-#lblTypedCaption, #lblExpectedCaption { color: #3949AB; font-family: "Arial"; font-size: 15px; }
-#lblLetters { color: #3949AB; font-family: "Arial"; font-size: 14px; }
-QPushButton[letter="true"] { font-size: 18px; padding: 2px 0px; }
-)";
+// The answer line: rounded, its border amber while it has the keyboard,
+// pale blue inside while it shows an answer that was checked.
+class AnswerBox : public QLineEdit
+{
+public:
+    explicit AnswerBox(QWidget *parent) : QLineEdit(parent)
+    {
+        // The line edit draws only the text (and the cursor) inside the
+        // border and padding this draws.
+        setFrame(false);
+        setTextMargins(Room.width(), Room.height(), Room.width(), Room.height());
+        QPalette palette = this->palette();
+        palette.setColor(QPalette::Text, colors::DeepBlue);
+        palette.setColor(QPalette::Base, Qt::transparent);
+        setPalette(palette);
+        Set_Text_Look(this, 22, false);
+    }
+
+    QSize sizeHint() const override
+    {
+        // A line edit's room for 17 letters and its inner margins of 2 and 1.
+        const QFontMetrics metrics(font());
+        return QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17 + 4, qMax(metrics.height(), 14) + 2)
+               + 2 * Room;
+    }
+
+    QSize minimumSizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return QSize(metrics.maxWidth() + 4, metrics.height() + qMax(2, metrics.leading())) + 2 * Room;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(hasFocus() ? colors::DarkAmber : colors::MidBlue, Border));
+            painter.setBrush(isReadOnly() ? colors::PaleBlue : QColor(Qt::white));
+            const qreal half = Border / 2.0;
+            painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 8 - half, 8 - half);
+        }
+        QLineEdit::paintEvent(event);
+    }
+
+private:
+    static constexpr int Border = 2;
+    // Border and padding, across and down.
+    static constexpr QSize Room{Border + 12, Border + 8};
+};
 
 QString Marked_Html(const QList<MarkedWord> &words)
 {
@@ -88,7 +131,6 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
     : ActivityWindow(ActivityId::Dictation, handOff, parent), m_game(Phrases(handOff), handOff.targetLanguage, seed)
 {
     auto *page = new QWidget(this);
-    page->setStyleSheet(QString::fromUtf8(PageStyle));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(30, 16, 30, 12);
     layout->setSpacing(12);
@@ -108,7 +150,7 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
     top->addWidget(m_listen);
     layout->addLayout(top);
 
-    m_answer = new QLineEdit(page);
+    m_answer = new AnswerBox(page);
     m_answer->setObjectName(QStringLiteral("txtAnswer"));
     m_answer->setMaxLength(MaxAnswerLength);
     m_answer->setAccessibleName(text(Text::DictationInstruction));
@@ -126,9 +168,8 @@ DictationWindow::DictationWindow(const HandOff &handOff, quint32 seed, QWidget *
     letters->addWidget(lettersLabel);
     const QString specials = Special_Letters(handOff.targetLanguage);
     for (QChar letter : specials) {
-        QPushButton *button = Make_Button(QString(letter), m_letters);
+        auto *button = new ActivityButton(QString(letter), ActivityButton::Look::Letter, m_letters);
         button->setObjectName(QStringLiteral("btnLetter%1").arg(letters->count()));
-        button->setProperty("letter", true);
         button->setFixedWidth(36);
         connect(button, &QPushButton::clicked, this, [this, letter] { insertLetter(QString(letter)); });
         letters->addWidget(button);
@@ -211,7 +252,7 @@ void DictationWindow::showQuestion()
         return;
     m_progress->setText(text(Text::PhraseOf).arg(m_game.position() + 1).arg(m_game.questionCount()));
     m_instruction->setText(text(Text::DictationInstruction));
-    m_instruction->setStyleSheet(QString());
+    Set_Text_Color(m_instruction, colors::DeepBlue);
     m_answer->clear();
     m_answer->setReadOnly(false);
     m_letters->setEnabled(true);
@@ -258,7 +299,7 @@ void DictationWindow::checkOrNext()
             showMarking();
         } else {
             m_instruction->setText(text(Text::TypeFirst));
-            m_instruction->setStyleSheet(QStringLiteral("color: #C62828;"));
+            Set_Text_Color(m_instruction, colors::Red);
             // Said with the answer box, which a screen reader reads again.
             m_answer->setAccessibleDescription(text(Text::TypeFirst));
             m_answer->setFocus();

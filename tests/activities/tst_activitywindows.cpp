@@ -193,6 +193,11 @@ private:
         return window.findChild<QPushButton *>(name);
     }
 
+    static QColor saveStatusColor(QWidget &window)
+    {
+        return window.findChild<QLabel *>(QStringLiteral("lblSaveStatus"))->palette().color(QPalette::WindowText);
+    }
+
     // Every fitted text on screen fits its rectangle.
     static void verifyNothingClips(QWidget &window)
     {
@@ -463,11 +468,13 @@ private slots:
         QCOMPARE(answer->text(), QStringLiteral("bue"));
         for (int i = 0; i < 3; ++i)
             key(Qt::Key_Backspace);
-        // Enter with nothing typed checks nothing.
+        // Enter with nothing typed checks nothing, and says so in red.
         key(Qt::Key_Return);
         QVERIFY(!window.game().isAnswered());
+        auto *instruction = window.findChild<QLabel *>(QStringLiteral("lblSentence"));
 
         for (int question = 0; question < 3; ++question) {
+            QCOMPARE(instruction->palette().color(QPalette::WindowText), question == 0 ? colors::Red : colors::DeepBlue);
             const int heard = int(plays.size());
             key(Qt::Key_R, Qt::ControlModifier);
             QCOMPARE(plays.size(), heard + 1);
@@ -530,7 +537,7 @@ private slots:
         // in the answer.
         QMap<QString, QPushButton *> letters;
         for (QPushButton *letter : window.findChildren<QPushButton *>()) {
-            if (letter->property("letter").toBool() && letter->isVisible())
+            if (letter->objectName().startsWith(QStringLiteral("btnLetter")) && letter->isVisible())
                 letters[letter->text()] = letter;
         }
         QCOMPARE(letters.size(), Special_Letters(QStringLiteral("Spanish")).size());
@@ -583,7 +590,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QString shown;
         for (QPushButton *letter : window.findChildren<QPushButton *>()) {
-            if (letter->property("letter").toBool() && letter->isVisible())
+            if (letter->objectName().startsWith(QStringLiteral("btnLetter")) && letter->isVisible())
                 shown += letter->text();
         }
         QCOMPARE(shown, Special_Letters(edition.TargetLanguage));
@@ -697,6 +704,59 @@ private slots:
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows[0].textScore, QStringLiteral("1/1 at the first try"));
         QCOMPARE(rows[0].numberScore.toInt(), 100);
+    }
+
+    // The buttons and the answer line as the student sees them: under the
+    // pointer, pressed, and disabled or read-only once the answer is checked.
+    void controlsShowTheirState_data()
+    {
+        using namespace colors;
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<QColor>("fill");
+        QTest::addColumn<QColor>("border");
+        const QString letter = QStringLiteral("btnLetter1"), main = QStringLiteral("btnListen"),
+                      answer = QStringLiteral("txtAnswer"), none, over = QStringLiteral("over"),
+                      pressed = QStringLiteral("pressed");
+        const QColor white(Qt::white);
+        QTest::newRow("button") << letter << false << none << white << MidBlue;
+        QTest::newRow("button under the pointer") << letter << false << over << PaleAmber << DarkAmber;
+        QTest::newRow("button pressed") << letter << false << pressed << PressedAmber << DarkAmber;
+        QTest::newRow("button disabled") << letter << true << none << Background << DisabledBorder;
+        QTest::newRow("button disabled under the pointer") << letter << true << over << Background << DisabledBorder;
+        QTest::newRow("main button") << main << false << none << Amber << DarkAmber;
+        QTest::newRow("main button under the pointer") << main << false << over << LightAmber << DarkAmber;
+        QTest::newRow("main button pressed") << main << false << pressed << LightAmber << DarkAmber;
+        QTest::newRow("answer being typed") << answer << false << none << white << DarkAmber;
+        QTest::newRow("answer checked") << answer << true << none << PaleBlue << DarkAmber;
+    }
+    void controlsShowTheirState()
+    {
+        QFETCH(QString, control);
+        QFETCH(bool, checked);
+        QFETCH(QString, pointer);
+        FakePlatform fake;
+        DictationWindow window(makeHandOff(1), 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        if (checked) {
+            type(QStringLiteral("buenos"));
+            key(Qt::Key_Return);
+            QVERIFY(window.game().isAnswered());
+        }
+        auto *widget = window.findChild<QWidget *>(control);
+        QVERIFY(widget);
+        QTest::mouseMove(&window, QPoint(4, window.height() - 4));
+        if (!pointer.isEmpty())
+            QTest::mouseMove(widget);
+        if (pointer == QLatin1String("pressed"))
+            QTest::mousePress(widget, Qt::LeftButton);
+        const QImage look = widget->grab().toImage();
+        if (pointer == QLatin1String("pressed"))
+            QTest::mouseRelease(widget, Qt::LeftButton);
+        QTEST(QColor(look.pixel(look.width() / 2, 0)), "border");
+        QTEST(QColor(look.pixel(4, look.height() / 2)), "fill");
     }
 
     void phrasesAGameCannotUse()
@@ -823,6 +883,7 @@ private slots:
         QVERIFY(fake.boxes[0].text.contains(QDir::toNativeSeparators(handOff.userStorePath)));
         QCOMPARE(fake.boxes[0].buttons, Buttons::YesNo);
         QVERIFY(window.resultText().contains(QStringLiteral("not saved")));
+        QCOMPARE(saveStatusColor(window), colors::Red);
         QVERIFY(window.resultText().contains(QStringLiteral("1/1")));
         QVERIFY(!QFile::exists(handOff.userStorePath));
         QVERIFY(results().isEmpty());
@@ -843,6 +904,7 @@ private slots:
         QVERIFY(window.isFinished());
         QVERIFY(window.isSaving());
         QVERIFY(window.resultText().contains(QStringLiteral("Saving your result")));
+        QCOMPARE(saveStatusColor(window), colors::MidBlue);
 
         // The window's thread is free: timers fire and keys are handled.
         bool ticked = false;
@@ -857,6 +919,7 @@ private slots:
         other.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 10000);
         QVERIFY(window.resultSaved());
+        QCOMPARE(saveStatusColor(window), colors::Green);
         QVERIFY(fake.boxes.isEmpty());
         QCOMPARE(results().size(), 1);
     }
