@@ -13,9 +13,6 @@ namespace
 {
 
 constexpr int TextFlags = Qt::AlignCenter | Qt::TextWordWrap;
-// The buttons' border and its rounding (outer edge).
-constexpr int ButtonBorder = 2;
-constexpr qreal ButtonRadius = 8;
 
 void Draw_Fitted(QPainter &painter, const QRect &rect, const QString &text, QFont font, int maxPixels,
                  const QColor &color)
@@ -250,7 +247,7 @@ QSize ActivityButton::padding() const
 
 QSize ActivityButton::sizeHint() const
 {
-    const QSize room = padding() + QSize(ButtonBorder, ButtonBorder);
+    const QSize room = padding() + QSize(BoxBorder, BoxBorder);
     return fontMetrics().size(Qt::TextShowMnemonic, text()) + 2 * room;
 }
 
@@ -283,16 +280,23 @@ void ActivityButton::paintEvent(QPaintEvent *)
         fill = PressedAmber;
     }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const qreal half = ButtonBorder / 2.0;
-    painter.setPen(QPen(border, ButtonBorder));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), ButtonRadius - half, ButtonRadius - half);
-    const QSize room = padding() + QSize(ButtonBorder, ButtonBorder);
+    Draw_Box(painter, rect(), fill, border);
+    const QSize room = padding() + QSize(BoxBorder, BoxBorder);
     painter.setPen(ink);
     painter.drawText(rect().adjusted(room.width(), room.height(), -room.width(), -room.height()),
                      Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void Draw_Box(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border)
+{
+    constexpr qreal Radius = 8, Half = BoxBorder / 2.0;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(border, BoxBorder));
+    painter.setBrush(fill);
+    painter.drawRoundedRect(QRectF(rect).adjusted(Half, Half, -Half, -Half), Radius - Half, Radius - Half);
+    painter.restore();
 }
 
 void Set_Text_Look(QWidget *widget, int pixels, bool bold, const QColor &color)

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QWidget>
 
+class QPainter;
+
 namespace lumi::activity
 {
 
@@ -105,6 +107,11 @@ private:
 
     Look m_look;
 };
+
+// The rounded box of the buttons and the answer line: a border of
+// BoxBorder pixels inside rect, rounded by 8 at its outer edge.
+inline constexpr int BoxBorder = 2;
+void Draw_Box(QPainter &painter, const QRect &rect, const QColor &fill, const QColor &border);
 
 // Arial in the given pixel size (bold where asked) and, if valid, the text
 // colour of a label.

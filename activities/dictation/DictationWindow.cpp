@@ -44,7 +44,8 @@ public:
 
     QSize sizeHint() const override
     {
-        // A line edit's room for 17 letters and its inner margins of 2 and 1.
+        // A line edit's room for 17 letters (and at least 14 pixels high)
+        // and its inner margins of 2 and 1.
         const QFontMetrics metrics(font());
         return QSize(metrics.horizontalAdvance(QLatin1Char('x')) * 17 + 4, qMax(metrics.height(), 14) + 2)
                + 2 * Room;
@@ -61,19 +62,15 @@ protected:
     {
         {
             QPainter painter(this);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(hasFocus() ? colors::DarkAmber : colors::MidBlue, Border));
-            painter.setBrush(isReadOnly() ? colors::PaleBlue : QColor(Qt::white));
-            const qreal half = Border / 2.0;
-            painter.drawRoundedRect(QRectF(rect()).adjusted(half, half, -half, -half), 8 - half, 8 - half);
+            Draw_Box(painter, rect(), isReadOnly() ? colors::PaleBlue : QColor(Qt::white),
+                     hasFocus() ? colors::DarkAmber : colors::MidBlue);
         }
         QLineEdit::paintEvent(event);
     }
 
 private:
-    static constexpr int Border = 2;
     // Border and padding, across and down.
-    static constexpr QSize Room{Border + 12, Border + 8};
+    static constexpr QSize Room{BoxBorder + 12, BoxBorder + 8};
 };
 
 QString Marked_Html(const QList<MarkedWord> &words)
