@@ -1,4 +1,5 @@
 #include "Store.h"
+#include "StoreEngine.h"
 
 #include "ReadOnlyFiles.h"
 
@@ -101,7 +102,10 @@ Connection::Connection(const StoreDescription &store, OpenMode mode) : m_path(st
     const QByteArray path = store.path.toUtf8();
     int rc = sqlite3_open_v2(path.constData(), &m_db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("out of memory");
+        // No handle: the engine had no memory for one, or could not be loaded.
+        const QString problem = Store_Engine_Problem();
+        const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
+                                     : (problem.isEmpty() ? QStringLiteral("out of memory") : problem);
         sqlite3_close(m_db);
         m_db = nullptr;
         throw StoreError(message, store.path, rc);

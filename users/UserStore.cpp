@@ -223,7 +223,7 @@ QList<std::pair<QString, QString>> Score_Indexes(Connection &connection)
     return found;
 }
 
-void Ensure_Result_Indexes()
+void Ensure_Result_Indexes(const std::function<void()> &beforeChange)
 {
     const auto indexes = [](Connection &connection) {
         QMap<QString, QString> found;
@@ -239,6 +239,8 @@ void Ensure_Result_Indexes()
     Connection connection = Open_User_Store();
     if (indexes(connection) == wanted)
         return;
+    if (beforeChange)
+        beforeChange();
     store::In_Transaction(connection, [&] {
         // Read again inside the transaction: another program may have done it.
         const QMap<QString, QString> present = indexes(connection);

@@ -85,8 +85,10 @@ QList<std::pair<QString, QString>> Score_Indexes(store::Connection &connection);
 // has, in place of those it has itself, in one transaction: stores made from
 // an older template gain the listing's covering indexes on first use. Does
 // nothing when they are the same; raises StoreError when the store cannot
-// be changed (busy, read-only), which leaves it as it was.
-void Ensure_Result_Indexes();
+// be changed (busy, read-only), which leaves it as it was. beforeChange is
+// called once the indexes are found to differ, before the change (which
+// takes seconds in a store of a million results).
+void Ensure_Result_Indexes(const std::function<void()> &beforeChange = {});
 
 // Results of one student in one activity.
 QList<ResultRow> Results_For_Student_Activity(const QString &fullName, const QString &activity);

@@ -238,15 +238,21 @@ Figures Measure(int view, int listingRuns, int treeRuns, bool withWindow = true)
     return figures;
 }
 
+// The node of 1,000 results listed by the data alone.
+double Long_Listing_Data(int runs, int *rows)
+{
+    return Time_Median(runs, [&](int) {
+        *rows = 0;
+        users::List_Results(0, Long_Student_Name(), Activity_Name(0), [rows](const users::ResultLine &) { ++*rows; });
+    });
+}
+
 // The node of 1,000 results listed by the data alone, then by a click in
 // the window (the list filled), with the chart hidden and shown.
 void Measure_Long_Listing(int runs)
 {
     int rows = 0;
-    const double data = Time_Median(runs, [&](int) {
-        rows = 0;
-        users::List_Results(0, Long_Student_Name(), Activity_Name(0), [&rows](const users::ResultLine &) { ++rows; });
-    });
+    const double data = Long_Listing_Data(runs, &rows);
     users::frmAdmin window;
     window.cboView_Click(0);
     QTreeWidgetItem *node = nullptr;
@@ -306,12 +312,19 @@ void Measure_Older_Store(const QString &store, const QString &olderDir, int runs
     }
     const QString current = G().DataDir;
     G().DataDir = olderDir;
-    std::printf("\nThe same store made from the older template (indexes of the two names only)");
-    Measure_Long_Listing(runs);
+    std::printf("\nThe same store made from the older template (indexes of the two names only)\n");
+    // Only the data: the viewer's window gives the store the covering
+    // indexes as it opens, so a click in it never meets the older store.
+    int rows = 0;
+    const double before = Long_Listing_Data(runs, &rows);
+    std::printf("  %-58s %10.2f ms (%d rows)\n", "the listing's data alone, before the viewer opens", before, rows);
     QElapsedTimer timer;
     timer.start();
-    users::Ensure_Result_Indexes();
-    std::printf("  %-58s %10.0f ms\n", "the viewer's first opening gives it the covering indexes", double(timer.elapsed()));
+    {
+        users::frmAdmin first;
+    }
+    std::printf("  %-58s %10.0f ms\n", "the viewer's first opening, which gives it the covering indexes",
+                double(timer.elapsed()));
     std::printf("Then");
     Measure_Long_Listing(runs);
     G().DataDir = current;

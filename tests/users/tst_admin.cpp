@@ -27,6 +27,8 @@
 #include <QTreeWidget>
 
 #include <sys/stat.h>
+#include <algorithm>
+
 #include <unistd.h>
 
 using namespace lumi;
@@ -210,6 +212,39 @@ private slots:
         const int widths[4] = {2000, 1000, 1000, 1300};
         for (int column = 0; column < 4; ++column)
             QCOMPARE(window.ListView1->columnWidth(column), ui::Twips(widths[column]));
+        QVERIFY(fixture.fake.boxes.isEmpty());
+    }
+
+    // A store from the older template gains the covering indexes at the
+    // first opening, under the wait notice; later openings change nothing.
+    void olderStoreIsUpgradedUnderTheNotice()
+    {
+        AdminFixture fixture;
+        Add_Sample_Results();
+        {
+            store::Connection connection(store::MainStoreConnection(User_Store_Path()));
+            for (const auto &index : Score_Indexes(connection))
+                connection.execute(QStringLiteral("Drop index ") + store::Quote_Identifier(index.first));
+            connection.execute(QStringLiteral("Create index idxScoresNameActivity on tblscores (tName, tActivity)"));
+        }
+        {
+            frmAdmin window;
+            QCOMPARE(fixture.fake.notices.size(), 1);
+            QCOMPARE(fixture.fake.notices.first().title, Caption(12));
+            QVERIFY(fixture.fake.notices.first().text.startsWith(Caption(13)));
+            QVERIFY(!fixture.fake.noticeVisible);
+            store::Connection connection(store::MainStoreConnection(User_Store_Path()), store::OpenMode::ReadOnly);
+            store::Connection templateStore(store::MainStoreConnection(Template_Store_Path()), store::OpenMode::ReadOnly);
+            auto upgraded = Score_Indexes(connection);
+            auto wanted = Score_Indexes(templateStore);
+            std::sort(upgraded.begin(), upgraded.end());
+            std::sort(wanted.begin(), wanted.end());
+            QCOMPARE(upgraded, wanted);
+            Choose(window, 0);
+            QVERIFY(Top(window, Ann));
+        }
+        frmAdmin again;
+        QCOMPARE(fixture.fake.notices.size(), 1);
         QVERIFY(fixture.fake.boxes.isEmpty());
     }
 

@@ -216,13 +216,21 @@ frmAdmin::frmAdmin(QWidget *owner) : QDialog(owner)
     lblChartFacts->hide();
 
     // The load step. A store made from an older template gains the
-    // listing's indexes here, once; a store that cannot be changed now (an
+    // listing's indexes here, once, under the wait notice (seconds in a
+    // store of a million results); a store that cannot be changed now (an
     // activity saving, a read-only folder) is listed as it is and tried again
     // at the next opening.
+    MessageSeam &messages = *platform().messages;
+    bool noticeShown = false;
     try {
-        Ensure_Result_Indexes();
+        Ensure_Result_Indexes([&] {
+            messages.Show_Notice({Caption(12), Caption(13) + QStringLiteral("..."), 1800, 9.75});
+            noticeShown = true;
+        });
     } catch (const std::exception &) {
     }
+    if (noticeShown)
+        messages.Close_Notice();
     const int widths[4] = {2000, 1000, 1000, 1300};
     for (int column = 0; column < 4; ++column)
         ListView1->setColumnWidth(column, ui::Twips(widths[column]));
