@@ -4,8 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace lumi::activity
 {
@@ -18,6 +19,18 @@ Q_LOGGING_CATEGORY(handOffLog, "lumivera.handoff")
 // of its runs and is not read into memory. Ten sounds of the largest size
 // are the most a run holds.
 static_assert(MaxPhrases * MaxPhraseSoundBytes <= MaxRunSoundBytes);
+
+// Plain character checks where an expression would do: compiling one cost
+// an activity's start more than the rest of the hand-off's reading.
+bool Is_Ascii_Digit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool Is_Ascii_Letter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 QString Decode(const QByteArray &bytes)
 {
@@ -146,8 +159,9 @@ std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, La
 
     // The code names the settings key the store password is read from, so it
     // may hold nothing that could lead elsewhere.
-    static const QRegularExpression codePattern(QStringLiteral("^[A-Za-z0-9_]{1,32}$"));
-    if (!codePattern.match(handOff.programCode).hasMatch())
+    const QString &code = handOff.programCode;
+    if (code.isEmpty() || code.size() > 32
+        || !std::all_of(code.begin(), code.end(), [](QChar c) { return Is_Ascii_Digit(c) || Is_Ascii_Letter(c) || c == u'_'; }))
         return reader.fail(Text::HandOffBadCode);
     if (handOff.userName.trimmed().isEmpty())
         return reader.fail(Text::HandOffNoUser);
@@ -155,8 +169,8 @@ std::optional<HandOff> Read_Hand_Off(const QString &argument, QString *error, La
     const QString countText = lines[7].trimmed();
     bool isNumber = false;
     const int count = countText.toInt(&isNumber);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
-    if (!isNumber || !digits.match(countText).hasMatch() || count < 1 || count > MaxPhrases)
+    const bool onlyDigits = !countText.isEmpty() && std::all_of(countText.begin(), countText.end(), Is_Ascii_Digit);
+    if (!isNumber || !onlyDigits || count < 1 || count > MaxPhrases)
         return reader.fail(Text::HandOffBadCount, lines[7]);
     if (handOff.userStorePath.isEmpty())
         return reader.fail(Text::HandOffNoStore);

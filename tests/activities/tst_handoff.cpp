@@ -144,6 +144,9 @@ private slots:
         QTest::newRow("count empty") << name << with(8, "") << "number of phrases";
         QTest::newRow("no program code") << name << with(2, "") << "program code";
         QTest::newRow("program code leading elsewhere") << name << with(2, "../kzrspa") << "program code";
+        QTest::newRow("program code of 33 characters") << name << with(2, QString(33, u'k')) << "program code";
+        QTest::newRow("program code with a letter beyond ASCII") << name << with(2, "kzrspá") << "program code";
+        QTest::newRow("count with a sign") << name << with(8, "+3") << "number of phrases";
         QTest::newRow("no student") << name << with(6, "  ") << "no student";
         QTest::newRow("no results file") << name << with(9, "") << "no results file";
         QTest::newRow("phrase not quoted") << name << with(16, "Buenos días") << "Line 16";
