@@ -160,8 +160,16 @@ QString ActivityWindow::finishedTitle() const
 void ActivityWindow::setGamePage(QWidget *page)
 {
     Set_Text_Looks(page);
+    // Shown into the stack, the page would be laid out now, at a size it
+    // never has, and again when the window first shows (each time every
+    // text measured): before that, its layout waits for the window's.
+    QLayout *pageLayout = isVisible() ? nullptr : page->layout();
+    if (pageLayout)
+        pageLayout->setEnabled(false);
     m_pages->insertWidget(0, page);
     m_pages->setCurrentWidget(page);
+    if (pageLayout)
+        pageLayout->setEnabled(true);
 }
 
 void ActivityWindow::makeFinishedPage()
