@@ -240,15 +240,15 @@ ActivityButton::ActivityButton(const QString &text, Look look, QWidget *parent) 
     Set_Text_Look(this, look == Look::Letter ? 18 : 15, true);
 }
 
-QSize ActivityButton::padding() const
+QSize ActivityButton::room() const
 {
-    return m_look == Look::Letter ? QSize(0, 2) : QSize(18, 8);
+    const QSize padding = m_look == Look::Letter ? QSize(0, 2) : QSize(18, 8);
+    return padding + QSize(BoxBorder, BoxBorder);
 }
 
 QSize ActivityButton::sizeHint() const
 {
-    const QSize room = padding() + QSize(BoxBorder, BoxBorder);
-    return fontMetrics().size(Qt::TextShowMnemonic, text()) + 2 * room;
+    return fontMetrics().size(Qt::TextShowMnemonic, text()) + 2 * room();
 }
 
 void ActivityButton::enterEvent(QEnterEvent *event)
@@ -282,7 +282,7 @@ void ActivityButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     Draw_Box(painter, rect(), fill, border);
-    const QSize room = padding() + QSize(BoxBorder, BoxBorder);
+    const QSize room = this->room();
     painter.setPen(ink);
     painter.drawText(rect().adjusted(room.width(), room.height(), -room.width(), -room.height()),
                      Qt::AlignCenter | Qt::TextShowMnemonic, text());

@@ -102,8 +102,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // The room between the border and the text.
-    QSize padding() const;
+    // The room between the button's edge and its text: border and padding.
+    QSize room() const;
 
     Look m_look;
 };
